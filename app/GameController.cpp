@@ -1,0 +1,160 @@
+#include "app/GameController.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/SavedKeys.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/nodes/ProgressTimer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/Log.h"
+#include "platform/Extras.h"
+#include "screens/SplashScreen.h"
+
+namespace game {
+namespace {
+
+std::optional<unsigned>& seedOverride() {
+    static std::optional<unsigned> seed;
+    return seed;
+}
+
+std::string boolText(const char* key, bool value) {
+    return std::string(key) + (value ? "true" : "false");
+}
+
+}  // namespace
+
+GameController* GameController::getInstance() {
+    static GameController controller;
+    return &controller;
+}
+
+void GameController::setRandomSeedOverride(std::optional<unsigned> seed) {
+    seedOverride() = seed;
+    if (seed) {
+        std::srand(*seed);
+    }
+}
+
+GameController::GameController() {
+    std::srand(seedOverride() ? *seedOverride() : unsigned(std::time(nullptr)));
+}
+
+GameController::~GameController() = default;
+
+void GameController::createScene(int type, int a, [[maybe_unused]] int b) {
+    previousSceneType = currentSceneType;
+    currentSceneType = type;
+    engine::Director* director = engine::Director::getInstance();
+    switch (type) {
+        case kSplash:
+            director->runWithScene(SplashScreen::scene());
+            break;
+        case kMainMenu:
+        case kChapterSelection:
+        case kLevelSelection:
+        case kHiddenStage:
+        case kDifferenceStage:
+            // These screens are not built yet: the router only records the types.
+            engine::Log::debug("scene type %d (level %d) has no screen yet", type, a);
+            break;
+        default:
+            break;
+    }
+}
+
+void GameController::playSFX(const char* file) {
+    if (sfxEnabled && file) {
+        engine::AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+    }
+}
+
+void GameController::playBGM(const char* file, bool loop) {
+    if (bgmEnabled && file) {
+        engine::AudioEngine::getInstance().playBackgroundMusic(file, loop);
+    }
+}
+
+void GameController::stopSounds() {
+    engine::AudioEngine::getInstance().stopBackgroundMusic(false);
+    engine::AudioEngine::getInstance().stopAllEffects();
+}
+
+void GameController::setSFXEnabled(bool on) {
+    sfxEnabled = on;
+    setBoolForKey(keys::kSfxEnabled, on);
+}
+
+void GameController::setBGMEnabled(bool on) {
+    bgmEnabled = on;
+    setBoolForKey(keys::kBgmEnabled, on);
+}
+
+void GameController::seVibrateEnabled(bool on) {
+    vibrateEnabled = on;
+    setBoolForKey(keys::kVibrateEnabled, on);
+}
+
+int GameController::getRandom(int a, int b) {
+    if (b < a) {
+        // An empty range would divide by zero; the caller gets its lower bound.
+        engine::Log::warning("getRandom(%d, %d): empty range, returning %d", a, b, a);
+        return a;
+    }
+    const int64_t span = int64_t(b) - int64_t(a) + 1;
+    return int(int64_t(a) + int64_t(std::rand()) % span);
+}
+
+engine::ProgressTimer* GameController::GetRadialProgress(engine::Node* parent,
+                                                         const std::string& image, bool reverse,
+                                                         float percentage, engine::Vec2 midpoint) {
+    if (!parent) {
+        engine::Log::warning("GetRadialProgress: no parent for '%s'", image.c_str());
+        return nullptr;
+    }
+    auto timer = engine::ProgressTimer::create(engine::Sprite::create(image));
+    timer->setType(engine::ProgressTimer::Type::Radial);
+    timer->setPercentage(percentage);
+    timer->setMidpoint(midpoint);
+    timer->setReverseDirection(reverse);
+    return parent->addChild(std::move(timer), 100);
+}
+
+std::string GameController::getStringForKey(const char* key, const std::string& defaultValue) {
+    return engine::KeyValueStore::getInstance().getStringForKey(key, defaultValue);
+}
+
+void GameController::setStringForKey(const char* key, const std::string& value) {
+    engine::KeyValueStore::getInstance().setStringForKey(key, value);
+}
+
+bool GameController::getBoolForKey(const char* key, bool defaultValue) {
+    return getStringForKey(key, boolText(key, defaultValue)) == boolText(key, true);
+}
+
+void GameController::setBoolForKey(const char* key, bool value) {
+    setStringForKey(key, boolText(key, value));
+}
+
+int GameController::getIntegerForKey(const char* key, int defaultValue) {
+    return engine::KeyValueStore::parseInteger(getStringForKey(key, std::to_string(defaultValue)));
+}
+
+void GameController::setIntegerForKey(const char* key, int value) {
+    setStringForKey(key, std::to_string(value));
+}
+
+Extras& GameController::getExtras() {
+    if (!extras) {
+        extras = Extras::create();
+    }
+    return *extras;
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Vec2.h"
+
+namespace engine {
+class Node;
+class ProgressTimer;
+}  // namespace engine
+
+namespace game {
+
+class Extras;
+
+// The one game-wide object: the scene router, the sound switches, saved values, random numbers
+// and the few values that screens hand to one another.
+class GameController {
+public:
+    static GameController* getInstance();
+    // Replaces the clock seed of the random generator (reproducible runs); applies at creation,
+    // or at once when the controller exists already.
+    static void setRandomSeedOverride(std::optional<unsigned> seed);
+
+    // Scene-type codes.
+    static constexpr int kSplash = 0;
+    static constexpr int kMainMenu = 1;
+    static constexpr int kChapterSelection = 2;
+    static constexpr int kLevelSelection = 3;
+    static constexpr int kHiddenStage = 5;
+    static constexpr int kDifferenceStage = 6;
+
+    void createScene(int type, int a, int b);
+
+    void playSFX(const char* file);
+    void playBGM(const char* file, bool loop);
+    void stopSounds();
+    void setSFXEnabled(bool on);
+    void setBGMEnabled(bool on);
+    void seVibrateEnabled(bool on);
+
+    // A value from a to b, both included.
+    static int getRandom(int a, int b);
+
+    engine::ProgressTimer* GetRadialProgress(engine::Node* parent, const std::string& image,
+                                             bool reverse, float percentage, engine::Vec2 midpoint);
+
+    // Saved values in the game's text encoding.
+    std::string getStringForKey(const char* key, const std::string& defaultValue);
+    void setStringForKey(const char* key, const std::string& value);
+    bool getBoolForKey(const char* key, bool defaultValue);
+    void setBoolForKey(const char* key, bool value);
+    int getIntegerForKey(const char* key, int defaultValue);
+    void setIntegerForKey(const char* key, int value);
+
+    // The platform services facade, made on first use and kept for the life of the process.
+    Extras& getExtras();
+
+    int currentBunch = 0;
+    float buttonScaleX = 1.0f;
+    int currentSceneType = 0;
+    int previousSceneType = 0;
+    bool sfxEnabled = false;
+    bool bgmEnabled = false;
+    bool vibrateEnabled = false;
+    std::unique_ptr<Extras> extras;
+
+    ~GameController();
+
+private:
+    GameController();
+};
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#include "engine/core/GLView.h"
+
+#include "engine/services/Log.h"
+
+namespace engine {
+namespace {
+
+GLContextAttrs& contextAttrs() {
+    static GLContextAttrs attrs;
+    return attrs;
+}
+
+Size& defaultFrameSize() {
+    static Size size{1024, 768};
+    return size;
+}
+
+}  // namespace
+
+std::unique_ptr<GLView> GLView::create(const std::string& viewName) {
+    return createWithFrameSize(viewName, defaultFrameSize());
+}
+
+std::unique_ptr<GLView> GLView::createWithFrameSize(const std::string& viewName, Size frameSize) {
+    return std::unique_ptr<GLView>(new GLView(viewName, frameSize));
+}
+
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs() = attrs; }
+GLContextAttrs GLView::getGLContextAttrs() { return contextAttrs(); }
+
+void GLView::setDefaultFrameSize(Size frameSize) {
+    if (frameSize.width <= 0 || frameSize.height <= 0) {
+        Log::warning("GLView: refused frame size %gx%g", double(frameSize.width),
+                     double(frameSize.height));
+        return;
+    }
+    defaultFrameSize() = frameSize;
+}
+
+GLView::GLView(std::string viewName, Size frameSize)
+    : viewName_(std::move(viewName)), frameSize_(frameSize), designSize_(frameSize) {
+    updateMapping();
+}
+
+void GLView::setFrameSize(Size frameSize) {
+    if (frameSize.width <= 0 || frameSize.height <= 0) {
+        Log::warning("GLView: refused frame size %gx%g", double(frameSize.width),
+                     double(frameSize.height));
+        return;
+    }
+    frameSize_ = frameSize;
+    updateMapping();
+}
+
+void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (width <= 0 || height <= 0) {
+        Log::warning("GLView: refused design resolution %gx%g", double(width), double(height));
+        return;
+    }
+    designSize_ = {width, height};
+    policy_ = policy;
+    updateMapping();
+}
+
+void GLView::updateMapping() {
+    scaleX_ = frameSize_.width / designSize_.width;
+    scaleY_ = frameSize_.height / designSize_.height;
+    if (policy_ == ResolutionPolicy::FixedHeight) {
+        // The visible design width follows the frame's aspect at the design height.
+        scaleX_ = scaleY_;
+        designSize_.width = frameSize_.width / scaleX_;
+    }
+}
+
+Vec2 GLView::frameToDesign(Vec2 p) const {
+    return {p.x / scaleX_, (frameSize_.height - p.y) / scaleY_};
+}
+
+Vec2 GLView::designToFrame(Vec2 p) const {
+    return {p.x * scaleX_, frameSize_.height - p.y * scaleY_};
+}
+
+}  // namespace engine

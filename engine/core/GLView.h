@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Rect.h"
+#include "engine/core/Size.h"
+#include "engine/core/Vec2.h"
+
+namespace engine {
+
+enum class ResolutionPolicy {
+    ExactFit,     // the whole design area fills the frame, stretched on x and y independently
+    FixedHeight,  // the design height fills the frame; the design width follows the frame aspect
+};
+
+struct GLContextAttrs {
+    int redBits = 8;
+    int greenBits = 8;
+    int blueBits = 8;
+    int alphaBits = 8;
+    int depthBits = 24;
+    int stencilBits = 8;
+};
+
+// The drawing surface: its frame in pixels and how the design area maps onto it. Hosts create
+// it with the real frame size; create() gives a view of the default frame size.
+class GLView {
+public:
+    static std::unique_ptr<GLView> create(const std::string& viewName);
+    static std::unique_ptr<GLView> createWithFrameSize(const std::string& viewName, Size frameSize);
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs getGLContextAttrs();
+    // The frame size create() uses; hosts set it before the application launches.
+    static void setDefaultFrameSize(Size frameSize);
+
+    const std::string& getViewName() const { return viewName_; }
+    Size getFrameSize() const { return frameSize_; }
+    void setFrameSize(Size frameSize);
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return designSize_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // Frame pixels (origin top-left) to design points (origin bottom-left), and back.
+    Vec2 frameToDesign(Vec2 framePoint) const;
+    Vec2 designToFrame(Vec2 designPoint) const;
+
+private:
+    GLView(std::string viewName, Size frameSize);
+    void updateMapping();
+
+    std::string viewName_;
+    Size frameSize_;
+    Size designSize_;
+    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+    float scaleX_ = 1;
+    float scaleY_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// What a state dump shows of one node, leaving out what does not apply to its kind.
+struct NodeDescription {
+    std::string type;
+    std::string name;
+    int tag = -1;
+    int z = 0;
+    float x = 0, y = 0;
+    float anchorX = 0, anchorY = 0;
+    float width = 0, height = 0;
+    float scaleX = 1, scaleY = 1;
+    float rotation = 0;
+    bool visible = true;
+    int opacity = 255;
+    size_t actions = 0;
+    std::optional<std::string> image;
+    std::optional<std::string> text;
+    std::optional<std::string> color;  // "#rrggbb", for nodes whose colour shows
+    std::optional<bool> enabled;
+    std::optional<float> percentage;
+};
+
+}  // namespace engine

@@ -1,0 +1,212 @@
+#include "engine/hosts/HeadlessRunner.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/core/Scene.h"
+#include "engine/hosts/StateDump.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/HostRequestLog.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/Log.h"
+#include "engine/services/RecordingAudioBackend.h"
+
+namespace engine {
+namespace {
+
+double gameTime() { return StateDump::tidy(Director::getInstance()->getTotalTime()); }
+
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(Application& app, HostOptions options, Hooks hooks)
+    : app_(app), options_(std::move(options)), hooks_(std::move(hooks)) {
+    FileUtils::getInstance().setSearchRoot(options_.assetDir);
+    // Without a store path a headless run keeps nothing: it must never touch a player's data.
+    KeyValueStore::getInstance().open(options_.storePath.empty() ? ":memory:" : options_.storePath);
+    auto audio = std::make_unique<RecordingAudioBackend>(gameTime);
+    audio_ = audio.get();
+    AudioEngine::getInstance().setBackend(std::move(audio));
+    HostRequestLog::getInstance().setRecording(true);
+    HostRequestLog::getInstance().setClock(gameTime);
+    GLView::setDefaultFrameSize(options_.frameSize);
+    if (options_.seed) {
+        ParticleSystem::setRandomSeed(*options_.seed);
+    }
+}
+
+HeadlessRunner::~HeadlessRunner() {
+    Director::resetInstance();
+    AudioEngine::getInstance().setBackend(nullptr);
+    HostRequestLog::getInstance().setRecording(false);
+    KeyValueStore::getInstance().close();
+}
+
+void HeadlessRunner::launch() {
+    if (launched_) {
+        return;
+    }
+    launched_ = true;
+    app_.initGLContextAttrs();
+    if (!app_.applicationDidFinishLaunching()) {
+        Log::error("the application failed to launch");
+    }
+}
+
+void HeadlessRunner::advance(double seconds) {
+    launch();
+    const long frames = std::lround(seconds / double(kFrameStep));
+    Director* director = Director::getInstance();
+    for (long i = 0; i < frames && !director->isEnded(); ++i) {
+        director->mainLoop(kFrameStep);
+    }
+}
+
+int HeadlessRunner::freeTouchId() const {
+    const auto& down = Director::getInstance()->getEventDispatcher()->activeTouches();
+    int id = 0;
+    while (down.count(id)) {
+        ++id;
+    }
+    return id;
+}
+
+nlohmann::json HeadlessRunner::dump() {
+    launch();
+    Director* director = Director::getInstance();
+    nlohmann::json j;
+    j["time"] = gameTime();
+    j["scene"] = hooks_.sceneState ? hooks_.sceneState() : nlohmann::json(nullptr);
+    j["ended"] = director->isEnded();
+    j["root"] = StateDump::describeTree(director->getRunningScene());
+    nlohmann::json store = nlohmann::json::object();
+    for (const auto& [key, value] : KeyValueStore::getInstance().allValues()) {
+        store[key] = value;
+    }
+    j["store"] = std::move(store);
+    nlohmann::json audio = nlohmann::json::array();
+    for (const auto& call : audio_->take()) {
+        nlohmann::json c{{"op", call.op}};
+        if (call.op == "bgm" || call.op == "sfx") {
+            c["file"] = call.file;
+        }
+        if (call.op == "bgm") {
+            c["loop"] = call.loop;
+        }
+        c["t"] = call.t;
+        audio.push_back(std::move(c));
+    }
+    j["audio"] = std::move(audio);
+    nlohmann::json host = nlohmann::json::array();
+    for (const auto& request : HostRequestLog::getInstance().take()) {
+        nlohmann::json r{{"op", request.name}};
+        if (request.arg) {
+            r["arg"] = *request.arg;
+        }
+        r["t"] = StateDump::tidy(request.t);
+        host.push_back(std::move(r));
+    }
+    j["host"] = std::move(host);
+    return j;
+}
+
+void HeadlessRunner::execute(const ScriptCommand& c, std::ostream& out, std::ostream& err) {
+    using Kind = ScriptCommand::Kind;
+    EventDispatcher* input = Director::getInstance()->getEventDispatcher();
+    if (c.kind != Kind::Set && c.kind != Kind::SetBool) {
+        launch();
+    }
+    switch (c.kind) {
+        case Kind::Wait:
+            advance(c.seconds);
+            break;
+        case Kind::Tap: {
+            const EventDispatcher::TouchPoint p{freeTouchId(), c.fingers[0].location};
+            input->handleTouchesBegin({p});
+            advance(kFrameStep);
+            input->handleTouchesEnd({p});
+            break;
+        }
+        case Kind::Down:
+        case Kind::Move:
+        case Kind::Up: {
+            std::vector<EventDispatcher::TouchPoint> points;
+            for (const auto& f : c.fingers) {
+                points.push_back({f.id, f.location});
+            }
+            if (c.kind == Kind::Down) {
+                input->handleTouchesBegin(points);
+            } else if (c.kind == Kind::Move) {
+                input->handleTouchesMove(points);
+            } else {
+                input->handleTouchesEnd(points);
+            }
+            break;
+        }
+        case Kind::Key:
+            input->dispatchKeyReleased(KeyCode(c.keyCode));
+            break;
+        case Kind::Background:
+            app_.applicationDidEnterBackground();
+            break;
+        case Kind::Foreground:
+            app_.applicationWillEnterForeground();
+            break;
+        case Kind::Set:
+            KeyValueStore::getInstance().setStringForKey(c.key, c.text);
+            break;
+        case Kind::SetBool:
+            KeyValueStore::getInstance().setBoolForKey(c.key, c.flag);
+            break;
+        case Kind::Scene:
+            if (hooks_.requestScene) {
+                hooks_.requestScene(c.sceneType, c.sceneArg);
+            }
+            break;
+        case Kind::Dump:
+            out << dump().dump() << '\n';
+            out.flush();
+            break;
+        case Kind::Screenshot:
+            err << "line " << c.line << ": screenshot: not available yet\n";
+            break;
+    }
+}
+
+int HeadlessRunner::run(const std::vector<ScriptCommand>& commands, std::ostream& out,
+                        std::ostream& err) {
+    for (const auto& c : commands) {
+        execute(c, out, err);
+    }
+    return 0;
+}
+
+int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
+    std::string text;
+    if (options_.scriptPath.empty() || options_.scriptPath == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream in(options_.scriptPath, std::ios::binary);
+        if (!in) {
+            err << "cannot read script '" << options_.scriptPath << "'\n";
+            return 2;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::vector<ScriptCommand> commands;
+    if (auto problem = ScriptCommand::parseScript(text, commands)) {
+        err << *problem << '\n';
+        return 2;
+    }
+    return run(commands, out, err);
+}
+
+}  // namespace engine

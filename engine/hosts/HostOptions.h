@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Size.h"
+
+namespace engine {
+
+// Command-line options shared by the desktop and the headless host.
+struct HostOptions {
+    bool headless = false;
+    bool fullscreen = false;
+    std::string assetDir;
+    std::string storePath;  // empty: the host's default
+    Size frameSize{1024, 768};
+    std::optional<uint32_t> seed;
+    std::string scriptPath;  // "-" for standard input
+
+    // Parses argv; on failure returns the message to show and leaves out untouched.
+    static std::optional<std::string> parse(const std::vector<std::string>& args, HostOptions& out);
+    static const char* usage();
+};
+
+}  // namespace engine

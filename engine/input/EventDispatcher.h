@@ -1,0 +1,74 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/core/Vec2.h"
+#include "engine/input/EventListener.h"
+#include "engine/input/KeyCode.h"
+#include "engine/input/Touch.h"
+
+namespace engine {
+
+class Node;
+
+// Delivers touches and keys to listeners in scene-graph order of their nodes, front-most first;
+// several listeners on one node go latest-added first. A listener added during a dispatch hears
+// the next event; one removed during a dispatch is not called again, and freed after it.
+class EventDispatcher {
+public:
+    struct TouchPoint {
+        int id;
+        Vec2 location;  // design points, origin bottom-left
+    };
+
+    EventDispatcher();
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    // The listener is active while node runs; it is removed with the node.
+    EventListener* addEventListenerWithSceneGraphPriority(std::unique_ptr<EventListener> listener,
+                                                          Node* node);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node, bool recursive = false);
+    void pauseEventListenersForTarget(Node* node);
+    void resumeEventListenersForTarget(Node* node);
+    size_t listenerCount() const;
+
+    // Host entry points: one call is one event, holding every touch that changed.
+    void handleTouchesBegin(const std::vector<TouchPoint>& touches);
+    void handleTouchesMove(const std::vector<TouchPoint>& touches);
+    void handleTouchesEnd(const std::vector<TouchPoint>& touches);
+    void handleTouchesCancel(const std::vector<TouchPoint>& touches);
+    void dispatchKeyPressed(KeyCode code);
+    void dispatchKeyReleased(KeyCode code);
+
+    // Touches currently down, by id.
+    const std::map<int, std::unique_ptr<Touch>>& activeTouches() const { return touches_; }
+
+private:
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    void dispatchTouches(Phase phase, const std::vector<TouchPoint>& points);
+    void beginTouches(const std::vector<TouchPoint>& points);
+    void continueTouches(Phase phase, const std::vector<TouchPoint>& points);
+    void dispatchKey(KeyCode code, bool pressed);
+    std::vector<EventListener*> listenersInOrder(EventListener::Kind kind) const;
+    static bool isLive(const EventListener* listener);
+    void markRemoved(EventListener* listener);
+    void sweep();
+
+    std::vector<std::unique_ptr<EventListener>> listeners_;
+    std::map<int, std::unique_ptr<Touch>> touches_;
+    // Which one-by-one listeners claimed each touch id.
+    std::map<int, std::vector<EventListener*>> claims_;
+    // Touch ids a swallowing listener claimed; they stay hidden from all-at-once listeners until
+    // they end, even if that listener goes away meanwhile.
+    std::set<int> swallowed_;
+    bool sweepPending_ = false;
+    int dispatching_ = 0;
+};
+
+}  // namespace engine

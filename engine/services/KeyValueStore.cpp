@@ -1,0 +1,445 @@
+#include "engine/services/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "engine/services/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kMemoryPath = ":memory:";
+// Rides out another connection's commit without stalling the game for long.
+constexpr int kBusyTimeoutMs = 2000;
+// Files SQLite keeps next to a database. They travel with a damaged store: left behind, a stale
+// journal or log would be replayed into the fresh store.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+constexpr int kMaxAsideNames = 1000;
+constexpr size_t kMaxProblemLength = 200;
+constexpr const char* kTrue = "true";
+constexpr const char* kFalse = "false";
+constexpr const char* kCreateTable =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
+
+// Codes that say nothing about the file's health; a store failing with them stays where it is.
+bool isTransient(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_INTERRUPT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Resets a cached statement when the call using it ends, so no transaction outlives the call.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+    ~StatementUse() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    if (text == nullptr) {
+        return {};
+    }
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+int bindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                             SQLITE_STATIC);
+}
+
+// Runs sql to its end, collecting the first column of each row.
+int query(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
+    rows.clear();
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        rows.push_back(columnText(statement, 0));
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Checks a freshly opened file before anything is written to it, then makes it a durable store
+// with the kv table. Problems the checks find come back as SQLITE_CORRUPT with problem set.
+int prepareFile(sqlite3* db, const std::string& path, std::string& problem) {
+    std::vector<std::string> rows;
+    int rc = query(db, "PRAGMA quick_check", rows);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    if (rows.size() != 1 || rows[0] != "ok") {
+        problem = "integrity check failed: " + (rows.empty() ? std::string("no answer") : rows[0]);
+        // The report lists every broken cell; the first few lines are enough for the log.
+        std::replace(problem.begin(), problem.end(), '\n', ' ');
+        if (problem.size() > kMaxProblemLength) {
+            problem.resize(kMaxProblemLength);
+            problem += "...";
+        }
+        return SQLITE_CORRUPT;
+    }
+    rc = query(db, "SELECT type FROM sqlite_master WHERE name = 'kv'", rows);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    bool fresh = false;
+    if (rows.empty()) {
+        rc = query(db, "SELECT count(*) FROM sqlite_master", rows);
+        if (rc != SQLITE_OK) {
+            return rc;
+        }
+        if (rows.empty() || rows[0] != "0") {
+            problem = "holds other data and no kv table";
+            return SQLITE_CORRUPT;
+        }
+        fresh = true;
+    } else {
+        rc = query(db,
+                   "SELECT name || ' ' || upper(type) || ' ' || pk FROM pragma_table_info('kv') "
+                   "ORDER BY cid",
+                   rows);
+        if (rc != SQLITE_OK) {
+            return rc;
+        }
+        const std::vector<std::string> expected = {"key TEXT 1", "value TEXT 0"};
+        if (rows != expected) {
+            problem = "kv table has an unexpected layout";
+            return SQLITE_CORRUPT;
+        }
+    }
+
+    rc = query(db, "PRAGMA journal_mode=WAL", rows);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    if (rows.empty() || rows[0] != "wal") {
+        Log::warning("KeyValueStore: %s stays in journal mode %s; sets remain atomic but slower",
+                     path.c_str(), rows.empty() ? "?" : rows[0].c_str());
+    }
+    rc = query(db, "PRAGMA synchronous=FULL", rows);
+    if (rc == SQLITE_OK && fresh) {
+        rc = query(db, kCreateTable, rows);
+    }
+    return rc;
+}
+
+std::string timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+bool pathTaken(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    // A name whose state cannot be read counts as taken: it might hold data.
+    return fs::exists(status) || (ec && ec != std::errc::no_such_file_or_directory);
+}
+
+bool nameTaken(const std::string& base) {
+    if (pathTaken(base)) {
+        return true;
+    }
+    return std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes),
+                       [&](const char* suffix) { return pathTaken(base + suffix); });
+}
+
+// Renames the store and its companions to the first free "<path>.damaged-<time>[-N]".
+bool moveAside(const std::string& path, std::string& movedTo, std::string& problem) {
+    const std::string stem = path + ".damaged-" + timestamp();
+    for (int n = 1; n <= kMaxAsideNames; ++n) {
+        const std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
+        if (nameTaken(candidate)) {
+            continue;
+        }
+        std::error_code ec;
+        fs::rename(path, candidate, ec);
+        if (ec) {
+            problem = "cannot rename it to " + candidate + ": " + ec.message();
+            return false;
+        }
+        movedTo = candidate;
+        for (const char* suffix : kCompanionSuffixes) {
+            const std::string companion = path + suffix;
+            if (!pathTaken(companion)) {
+                continue;
+            }
+            fs::rename(companion, candidate + suffix, ec);
+            if (ec) {
+                problem =
+                    "moved it to " + candidate + " but not " + companion + ": " + ec.message();
+                return false;
+            }
+        }
+        return true;
+    }
+    problem = "no free name to move it to";
+    return false;
+}
+
+}  // namespace
+
+KeyValueStore::~KeyValueStore() { close(); }
+
+KeyValueStore& KeyValueStore::getInstance() {
+    // The store may log while closing at exit, so the log's sink has to outlive it: creating the
+    // sink first (swapping it out and back leaves it unchanged) makes it destroyed after the store.
+    [[maybe_unused]] static const bool logFirst = (Log::setSink(Log::setSink({})), true);
+    static KeyValueStore store;
+    return store;
+}
+
+bool KeyValueStore::open(const std::string& path) {
+    close();
+    if (path == kMemoryPath) {
+        return openInMemory();
+    }
+    std::string problem;
+    Attempt attempt = connect(path, problem);
+    if (attempt == Attempt::Damaged) {
+        std::string movedTo;
+        if (moveAside(path, movedTo, problem)) {
+            Log::error(
+                "KeyValueStore: %s is damaged (%s); moved it to %s and started a fresh store",
+                path.c_str(), problem.c_str(), movedTo.c_str());
+            problem.clear();
+            attempt = connect(path, problem);
+        } else {
+            problem = "damaged, and " + problem;
+        }
+    }
+    if (attempt == Attempt::Opened) {
+        path_ = path;
+        return true;
+    }
+    Log::error("KeyValueStore: cannot use %s (%s); using an in-memory store, progress will not "
+               "be kept",
+               path.c_str(), problem.c_str());
+    openInMemory();
+    return false;
+}
+
+KeyValueStore::Attempt KeyValueStore::connect(const std::string& path, std::string& problem) {
+    const bool inMemory = path == kMemoryPath;
+    const bool existed = !inMemory && pathTaken(path);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (db_ == nullptr) {
+        problem = "out of memory";
+        return Attempt::Unavailable;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // Until the file passes its checks, closing must not checkpoint anything into it.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    }
+    if (rc == SQLITE_OK) {
+        std::vector<std::string> rows;
+        rc = inMemory ? query(db_, kCreateTable, rows) : prepareFile(db_, path, problem);
+    }
+    const auto prepare = [&](const char* sql, sqlite3_stmt** statement) {
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+        }
+    };
+    prepare("SELECT value FROM kv WHERE key = ?1", &get_);
+    prepare("INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", &set_);
+    prepare("SELECT key, value FROM kv", &all_);
+    if (rc == SQLITE_OK) {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        return Attempt::Opened;
+    }
+    if (problem.empty()) {
+        problem = sqlite3_errmsg(db_);
+    }
+    disconnect(path);
+    return existed && !isTransient(rc) ? Attempt::Damaged : Attempt::Unavailable;
+}
+
+void KeyValueStore::disconnect(const std::string& path) {
+    for (sqlite3_stmt** statement : {&get_, &set_, &all_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    if (sqlite3_close(db_) != SQLITE_OK) {
+        Log::error("KeyValueStore: closing %s failed: %s", path.c_str(), sqlite3_errmsg(db_));
+    }
+    db_ = nullptr;
+}
+
+void KeyValueStore::close() {
+    if (db_ != nullptr) {
+        // Passive: folds the log into the file without waiting on other connections.
+        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
+            SQLITE_OK) {
+            Log::warning("KeyValueStore: checkpoint of %s failed: %s", path_.c_str(),
+                         sqlite3_errmsg(db_));
+        }
+        disconnect(path_);
+    }
+    path_.clear();
+}
+
+bool KeyValueStore::openInMemory() {
+    std::string problem;
+    if (connect(kMemoryPath, problem) == Attempt::Opened) {
+        path_ = kMemoryPath;
+        return true;
+    }
+    Log::error("KeyValueStore: cannot create an in-memory store: %s", problem.c_str());
+    return false;
+}
+
+bool KeyValueStore::ensureOpen() {
+    if (db_ != nullptr) {
+        return true;
+    }
+    Log::info("KeyValueStore: nothing opened; using an in-memory store");
+    return openInMemory();
+}
+
+std::optional<std::string> KeyValueStore::getRaw(const std::string& key) {
+    if (!ensureOpen()) {
+        return std::nullopt;
+    }
+    StatementUse use(get_);
+    int rc = bindText(get_, 1, key);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(get_);
+    }
+    if (rc == SQLITE_ROW) {
+        return columnText(get_, 0);
+    }
+    if (rc != SQLITE_DONE) {
+        Log::error("KeyValueStore: reading '%s' failed: %s", key.c_str(), sqlite3_errmsg(db_));
+    }
+    return std::nullopt;
+}
+
+std::string KeyValueStore::getStringForKey(const std::string& key,
+                                           const std::string& defaultValue) {
+    return getRaw(key).value_or(defaultValue);
+}
+
+bool KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+    if (!ensureOpen()) {
+        Log::error("KeyValueStore: cannot store '%s': no store is open", key.c_str());
+        return false;
+    }
+    StatementUse use(set_);
+    int rc = bindText(set_, 1, key);
+    if (rc == SQLITE_OK) {
+        rc = bindText(set_, 2, value);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(set_);
+    }
+    if (rc != SQLITE_DONE) {
+        Log::error("KeyValueStore: storing '%s' failed: %s", key.c_str(), sqlite3_errmsg(db_));
+        return false;
+    }
+    return true;
+}
+
+bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
+    const std::optional<std::string> text = getRaw(key);
+    if (!text) {
+        return defaultValue;
+    }
+    if (*text == kTrue) {
+        return true;
+    }
+    if (*text == kFalse) {
+        return false;
+    }
+    Log::warning("KeyValueStore: '%s' holds \"%s\", not a boolean; using %s", key.c_str(),
+                 text->c_str(), defaultValue ? kTrue : kFalse);
+    return defaultValue;
+}
+
+bool KeyValueStore::setBoolForKey(const std::string& key, bool value) {
+    return setStringForKey(key, value ? kTrue : kFalse);
+}
+
+int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    const std::optional<std::string> text = getRaw(key);
+    return text ? parseInteger(*text) : defaultValue;
+}
+
+bool KeyValueStore::setIntegerForKey(const std::string& key, int value) {
+    return setStringForKey(key, std::to_string(value));
+}
+
+std::map<std::string, std::string> KeyValueStore::allValues() {
+    std::map<std::string, std::string> values;
+    if (!ensureOpen()) {
+        return values;
+    }
+    StatementUse use(all_);
+    int rc;
+    while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+        values[columnText(all_, 0)] = columnText(all_, 1);
+    }
+    if (rc != SQLITE_DONE) {
+        Log::error("KeyValueStore: listing %s failed: %s", path_.c_str(), sqlite3_errmsg(db_));
+    }
+    return values;
+}
+
+int KeyValueStore::parseInteger(std::string_view text) {
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    size_t i = 0;
+    while (i < text.size() && isSpace(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Anything past this clamps to a limit anyway; capping keeps long digit runs from overflowing.
+    constexpr int64_t kCap = int64_t{INT_MAX} + 1;
+    int64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = std::min(kCap, magnitude * 10 + (text[i] - '0'));
+    }
+    return static_cast<int>(
+        std::clamp<int64_t>(negative ? -magnitude : magnitude, INT_MIN, INT_MAX));
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameController.h"
+#include "engine/hosts/HeadlessRunner.h"
+#include "engine/hosts/HostOptions.h"
+#include "host/AppMain.h"
+
+int main(int argc, char** argv) {
+    engine::HostOptions options;
+    options.assetDir = HS_DEFAULT_ASSET_DIR;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto problem = engine::HostOptions::parse(args, options)) {
+        std::cerr << *problem << '\n' << engine::HostOptions::usage();
+        return 2;
+    }
+    game::GameController::setRandomSeedOverride(options.seed);
+    auto app = game::createApplication();
+
+    if (!options.headless) {
+        std::cerr << "The desktop window is not built yet; run the game headless:\n"
+                  << "  game --headless --script FILE\n";
+        return 1;
+    }
+    engine::HeadlessRunner::Hooks hooks;
+    hooks.requestScene = [](int type, int arg) {
+        game::GameController::getInstance()->createScene(type, arg, 0);
+    };
+    hooks.sceneState = [] {
+        const auto* gc = game::GameController::getInstance();
+        return nlohmann::json{{"current", gc->currentSceneType}, {"previous", gc->previousSceneType}};
+    };
+    engine::HeadlessRunner runner(*app, options, hooks);
+    return runner.run(std::cout, std::cerr);
+}

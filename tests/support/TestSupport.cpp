@@ -1,0 +1,45 @@
+#include "support/TestSupport.h"
+
+#include <fstream>
+#include <random>
+
+namespace testsupport {
+
+TempDir::TempDir() {
+    std::random_device rd;
+    const auto base = std::filesystem::temp_directory_path();
+    do {
+        path_ = base / ("hs-test-" + std::to_string(rd()));
+    } while (std::filesystem::exists(path_));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+LogCapture::LogCapture() {
+    previous_ = engine::Log::setSink(
+        [this](engine::LogLevel, std::string_view tag, std::string_view message) {
+            lines_.push_back(std::string(tag) + ": " + std::string(message));
+        });
+}
+
+LogCapture::~LogCapture() { engine::Log::setSink(std::move(previous_)); }
+
+bool LogCapture::contains(const std::string& fragment) const {
+    for (const auto& line : lines_) {
+        if (line.find(fragment) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,37 @@
+# Debian packages the build, the tests and the game need. Sourced by ./test and ./play.
+HS_PACKAGES=(
+  cmake g++ ninja-build pkg-config
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libpugixml-dev libsqlite3-dev nlohmann-json3-dev zlib1g-dev
+  libcairo2-dev libmp3lame-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  openjdk-17-jdk-headless
+  fonts-roboto fonts-liberation2 fonts-dejavu-core
+  xvfb xauth
+)
+
+hs_missing_packages() {
+  local missing=()
+  for p in "${HS_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  echo "${missing[@]}"
+}
+
+# Installs what is missing when running as root; otherwise prints the command and fails.
+hs_ensure_packages() {
+  local missing
+  missing=$(hs_missing_packages)
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "installing: $missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update && apt-get install -y $missing
+  else
+    echo "These Debian packages are missing. Install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y $missing" >&2
+    return 1
+  fi
+}
