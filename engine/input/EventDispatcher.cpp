@@ -1,0 +1,382 @@
+#include "engine/input/EventDispatcher.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/services/Log.h"
+
+namespace engine {
+namespace {
+
+// Gives each node of the subtree its index in drawing order: children below z 0 first, then
+// the node, then the rest of its children.
+void numberInDrawingOrder(const Node* node, std::unordered_map<const Node*, int>& order,
+                          int& next) {
+    const std::vector<Node*>& children = node->getChildren();
+    auto it = children.begin();
+    for (; it != children.end() && (*it)->getLocalZOrder() < 0; ++it) {
+        numberInDrawingOrder(*it, order, next);
+    }
+    order[node] = next++;
+    for (; it != children.end(); ++it) {
+        numberInDrawingOrder(*it, order, next);
+    }
+}
+
+const char* phaseName(bool ended, bool cancelled) {
+    return cancelled ? "cancel" : ended ? "end" : "move";
+}
+
+// Keeps the dispatch depth right however the dispatch is left.
+class DispatchScope {
+public:
+    explicit DispatchScope(int& depth) : depth_(depth) { ++depth_; }
+    ~DispatchScope() { --depth_; }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+private:
+    int& depth_;
+};
+
+}  // namespace
+
+EventDispatcher::EventDispatcher() = default;
+EventDispatcher::~EventDispatcher() = default;
+
+EventListener* EventDispatcher::addEventListenerWithSceneGraphPriority(
+    std::unique_ptr<EventListener> listener, Node* node) {
+    if (!listener) {
+        Log::warning("EventDispatcher: refused a null listener");
+        return nullptr;
+    }
+    if (!node) {
+        Log::warning("EventDispatcher: refused a listener without a node");
+        return nullptr;
+    }
+    EventListener* raw = listener.get();
+    raw->node_ = node;
+    raw->paused_ = !node->isRunning();
+    raw->removed_ = false;
+    listeners_.push_back(std::move(listener));
+    return raw;
+}
+
+void EventDispatcher::markRemoved(EventListener* listener) {
+    if (!listener->removed_) {
+        listener->removed_ = true;
+        sweepPending_ = true;
+    }
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener) {
+        return;
+    }
+    const auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                                 [listener](const auto& l) { return l.get() == listener; });
+    if (it == listeners_.end()) {
+        Log::warning("EventDispatcher: asked to remove a listener it does not hold");
+        return;
+    }
+    markRemoved(listener);
+    if (dispatching_ == 0) {
+        sweep();
+    }
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+    if (!node) {
+        return;
+    }
+    for (const auto& listener : listeners_) {
+        if (listener->node_ == node) {
+            markRemoved(listener.get());
+        }
+    }
+    if (recursive) {
+        for (Node* child : node->getChildren()) {
+            removeEventListenersForTarget(child, true);
+        }
+    }
+    if (dispatching_ == 0) {
+        sweep();
+    }
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* node) {
+    for (const auto& listener : listeners_) {
+        if (listener->node_ == node) {
+            listener->paused_ = true;
+        }
+    }
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* node) {
+    for (const auto& listener : listeners_) {
+        if (listener->node_ == node) {
+            listener->paused_ = false;
+        }
+    }
+}
+
+size_t EventDispatcher::listenerCount() const {
+    return size_t(std::count_if(listeners_.begin(), listeners_.end(),
+                                [](const auto& l) { return !l->removed_; }));
+}
+
+bool EventDispatcher::isLive(const EventListener* listener) {
+    return !listener->removed_ && !listener->paused_ && listener->enabled_;
+}
+
+void EventDispatcher::sweep() {
+    if (!sweepPending_) {
+        return;
+    }
+    sweepPending_ = false;
+    // Claims go first: they point at the listeners about to be freed.
+    for (auto& [id, claimers] : claims_) {
+        std::erase_if(claimers, [](const EventListener* l) { return l->removed_; });
+    }
+    std::erase_if(listeners_, [](const auto& l) { return l->removed_; });
+}
+
+std::vector<EventListener*> EventDispatcher::listenersInOrder(EventListener::Kind kind) const {
+    struct Entry {
+        EventListener* listener;
+        size_t added;
+        int nodeOrder;
+    };
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < listeners_.size(); ++i) {
+        EventListener* l = listeners_[i].get();
+        if (l->kind_ == kind && isLive(l)) {
+            entries.push_back({l, i, -1});
+        }
+    }
+    std::vector<EventListener*> ordered;
+    const Scene* scene = Director::getInstance()->getRunningScene();
+    if (entries.empty() || !scene) {
+        return ordered;
+    }
+    std::unordered_map<const Node*, int> order;
+    int next = 0;
+    numberInDrawingOrder(scene, order, next);
+    // A running node outside the running scene has no place in the order and hears nothing.
+    std::erase_if(entries, [&order](Entry& e) {
+        const auto it = order.find(e.listener->node_);
+        if (it == order.end()) {
+            return true;
+        }
+        e.nodeOrder = it->second;
+        return false;
+    });
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.nodeOrder != b.nodeOrder) {
+            return a.nodeOrder > b.nodeOrder;
+        }
+        return a.added > b.added;
+    });
+    ordered.reserve(entries.size());
+    for (const Entry& e : entries) {
+        ordered.push_back(e.listener);
+    }
+    return ordered;
+}
+
+void EventDispatcher::handleTouchesBegin(const std::vector<TouchPoint>& touches) {
+    dispatchTouches(Phase::Began, touches);
+}
+
+void EventDispatcher::handleTouchesMove(const std::vector<TouchPoint>& touches) {
+    dispatchTouches(Phase::Moved, touches);
+}
+
+void EventDispatcher::handleTouchesEnd(const std::vector<TouchPoint>& touches) {
+    dispatchTouches(Phase::Ended, touches);
+}
+
+void EventDispatcher::handleTouchesCancel(const std::vector<TouchPoint>& touches) {
+    dispatchTouches(Phase::Cancelled, touches);
+}
+
+void EventDispatcher::dispatchTouches(Phase phase, const std::vector<TouchPoint>& points) {
+    {
+        DispatchScope scope(dispatching_);
+        if (phase == Phase::Began) {
+            beginTouches(points);
+        } else {
+            continueTouches(phase, points);
+        }
+    }
+    if (dispatching_ == 0) {
+        sweep();
+    }
+}
+
+void EventDispatcher::beginTouches(const std::vector<TouchPoint>& points) {
+    // A finger whose id is still down lost its end on the way; end it before the new one begins.
+    std::vector<TouchPoint> stale;
+    for (const TouchPoint& p : points) {
+        const auto it = touches_.find(p.id);
+        const bool listed = std::any_of(stale.begin(), stale.end(),
+                                        [&p](const TouchPoint& s) { return s.id == p.id; });
+        if (it != touches_.end() && !listed) {
+            Log::warning("EventDispatcher: touch %d began while still down; ending the old one",
+                         p.id);
+            stale.push_back({p.id, it->second->getLocation()});
+        }
+    }
+    if (!stale.empty()) {
+        continueTouches(Phase::Ended, stale);
+    }
+
+    std::vector<Touch*> began;
+    for (const TouchPoint& p : points) {
+        if (touches_.count(p.id)) {
+            Log::warning(
+                "EventDispatcher: touch %d listed twice in one begin; the repeat is ignored", p.id);
+            continue;
+        }
+        auto& slot = touches_[p.id];
+        slot = std::make_unique<Touch>(p.id, p.location);
+        began.push_back(slot.get());
+    }
+
+    const std::vector<EventListener*> oneByOne =
+        listenersInOrder(EventListener::Kind::TouchOneByOne);
+    const std::vector<EventListener*> allAtOnce =
+        listenersInOrder(EventListener::Kind::TouchAllAtOnce);
+    Event event(Event::Type::Touch);
+    std::vector<Touch*> unswallowed;
+    for (Touch* touch : began) {
+        bool swallowed = false;
+        for (EventListener* l : oneByOne) {
+            auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
+            if (!isLive(listener) || !listener->onTouchBegan ||
+                !listener->onTouchBegan(touch, &event)) {
+                continue;
+            }
+            claims_[touch->getId()].push_back(listener);
+            if (listener->isSwallowTouches()) {
+                swallowed = true;
+                break;
+            }
+        }
+        if (swallowed) {
+            swallowed_.insert(touch->getId());
+        } else {
+            unswallowed.push_back(touch);
+        }
+    }
+    if (unswallowed.empty()) {
+        return;
+    }
+    for (EventListener* l : allAtOnce) {
+        auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);
+        if (isLive(listener) && listener->onTouchesBegan) {
+            listener->onTouchesBegan(unswallowed, &event);
+        }
+    }
+}
+
+void EventDispatcher::continueTouches(Phase phase, const std::vector<TouchPoint>& points) {
+    const bool ended = phase == Phase::Ended;
+    const bool cancelled = phase == Phase::Cancelled;
+    std::vector<Touch*> changed;
+    for (const TouchPoint& p : points) {
+        const auto it = touches_.find(p.id);
+        if (it == touches_.end()) {
+            Log::debug("EventDispatcher: %s of touch %d, which is not down; ignored",
+                       phaseName(ended, cancelled), p.id);
+            continue;
+        }
+        Touch* touch = it->second.get();
+        touch->moveTo(p.location);
+        if (std::find(changed.begin(), changed.end(), touch) == changed.end()) {
+            changed.push_back(touch);
+        }
+    }
+    if (changed.empty()) {
+        return;
+    }
+
+    const std::vector<EventListener*> allAtOnce =
+        listenersInOrder(EventListener::Kind::TouchAllAtOnce);
+    Event event(Event::Type::Touch);
+    std::vector<Touch*> unswallowed;
+    for (Touch* touch : changed) {
+        const auto claim = claims_.find(touch->getId());
+        if (claim != claims_.end()) {
+            const std::vector<EventListener*> claimers = claim->second;
+            for (EventListener* l : claimers) {
+                auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
+                if (!isLive(listener)) {
+                    continue;
+                }
+                auto& handler = cancelled ? listener->onTouchCancelled
+                                : ended   ? listener->onTouchEnded
+                                          : listener->onTouchMoved;
+                if (handler) {
+                    handler(touch, &event);
+                }
+            }
+        }
+        if (!swallowed_.count(touch->getId())) {
+            unswallowed.push_back(touch);
+        }
+    }
+    if (!unswallowed.empty()) {
+        for (EventListener* l : allAtOnce) {
+            auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);
+            if (!isLive(listener)) {
+                continue;
+            }
+            auto& handler = cancelled ? listener->onTouchesCancelled
+                            : ended   ? listener->onTouchesEnded
+                                      : listener->onTouchesMoved;
+            if (handler) {
+                handler(unswallowed, &event);
+            }
+        }
+    }
+    if (ended || cancelled) {
+        for (Touch* touch : changed) {
+            const int id = touch->getId();
+            claims_.erase(id);
+            swallowed_.erase(id);
+            touches_.erase(id);
+        }
+    }
+}
+
+void EventDispatcher::dispatchKeyPressed(KeyCode code) { dispatchKey(code, true); }
+
+void EventDispatcher::dispatchKeyReleased(KeyCode code) { dispatchKey(code, false); }
+
+void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
+    {
+        DispatchScope scope(dispatching_);
+        const std::vector<EventListener*> keyboard =
+            listenersInOrder(EventListener::Kind::Keyboard);
+        Event event(Event::Type::Keyboard);
+        for (EventListener* l : keyboard) {
+            auto* listener = static_cast<EventListenerKeyboard*>(l);
+            if (!isLive(listener)) {
+                continue;
+            }
+            auto& handler = pressed ? listener->onKeyPressed : listener->onKeyReleased;
+            if (handler) {
+                handler(code, &event);
+            }
+        }
+    }
+    if (dispatching_ == 0) {
+        sweep();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,264 @@
+#include "engine/input/EventDispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using engine::Director;
+using engine::Event;
+using engine::EventDispatcher;
+using engine::EventListener;
+using engine::EventListenerKeyboard;
+using engine::EventListenerTouchAllAtOnce;
+using engine::EventListenerTouchOneByOne;
+using engine::KeyCode;
+using engine::Node;
+using engine::Scene;
+using engine::Touch;
+using engine::Vec2;
+using Strings = std::vector<std::string>;
+
+std::string ids(const std::vector<Touch*>& touches) {
+    std::string out;
+    for (const Touch* t : touches) {
+        out += (out.empty() ? "" : ",") + std::to_string(t->getId());
+    }
+    return out;
+}
+
+class EventDispatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto scene = Scene::create();
+        scene_ = scene.get();
+        Director::getInstance()->runWithScene(std::move(scene));
+    }
+    void TearDown() override { Director::resetInstance(); }
+
+    static EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+
+    Node* addNode(Node* parent, int z = 0) { return parent->addChild(Node::create(), z); }
+
+    EventListener* listenKeys(Node* node, const std::string& label,
+                              std::function<void()> action = nullptr) {
+        auto listener = std::make_unique<EventListenerKeyboard>();
+        listener->onKeyReleased = [this, label, action](KeyCode, Event* event) {
+            EXPECT_EQ(event->getType(), Event::Type::Keyboard);
+            heard_.push_back(label);
+            if (action) {
+                action();
+            }
+        };
+        return dispatcher()->addEventListenerWithSceneGraphPriority(std::move(listener), node);
+    }
+
+    // A one-by-one listener claiming the touches `claims` accepts; it records every call.
+    EventListener* listenOneByOne(Node* node, const std::string& label, bool swallow,
+                                  std::function<bool(const Touch*)> claims) {
+        auto listener = std::make_unique<EventListenerTouchOneByOne>();
+        listener->setSwallowTouches(swallow);
+        listener->onTouchBegan = [this, label, claims](Touch* t, Event*) {
+            const bool claimed = claims(t);
+            heard_.push_back(label + " began " + std::to_string(t->getId()) +
+                             (claimed ? "+" : "-"));
+            return claimed;
+        };
+        auto record = [this, label](const char* what) {
+            return [this, label, what](Touch* t, Event*) {
+                heard_.push_back(label + " " + what + " " + std::to_string(t->getId()));
+            };
+        };
+        listener->onTouchMoved = record("moved");
+        listener->onTouchEnded = record("ended");
+        listener->onTouchCancelled = record("cancelled");
+        return dispatcher()->addEventListenerWithSceneGraphPriority(std::move(listener), node);
+    }
+
+    EventListener* listenAllAtOnce(Node* node, const std::string& label) {
+        auto listener = std::make_unique<EventListenerTouchAllAtOnce>();
+        auto record = [this, label](const char* what) {
+            return [this, label, what](const std::vector<Touch*>& touches, Event*) {
+                heard_.push_back(label + " " + what + " " + ids(touches));
+            };
+        };
+        listener->onTouchesBegan = record("began");
+        listener->onTouchesMoved = record("moved");
+        listener->onTouchesEnded = record("ended");
+        listener->onTouchesCancelled = record("cancelled");
+        return dispatcher()->addEventListenerWithSceneGraphPriority(std::move(listener), node);
+    }
+
+    Strings releaseKey() {
+        heard_.clear();
+        dispatcher()->dispatchKeyReleased(KeyCode::Back);
+        return heard_;
+    }
+
+    using Points = std::vector<EventDispatcher::TouchPoint>;
+    Strings send(void (EventDispatcher::*handle)(const Points&), const Points& points) {
+        heard_.clear();
+        (dispatcher()->*handle)(points);
+        return heard_;
+    }
+
+    Scene* scene_ = nullptr;
+    Strings heard_;
+};
+
+TEST_F(EventDispatcherTest, ListenersHearFrontMostNodeFirst) {
+    Node* back = addNode(scene_, -5);
+    Node* a = addNode(scene_);
+    Node* aBehind = addNode(a, -1);
+    Node* aFront = addNode(a, 1);
+    Node* aFrontChild = addNode(aFront);
+    Node* top = addNode(scene_, 2);
+    const std::vector<std::pair<Node*, std::string>> nodes = {
+        {back, "back"},       {a, "a1"},          {a, "a2"},
+        {aBehind, "aBehind"}, {aFront, "aFront"}, {aFrontChild, "aFrontChild"},
+        {top, "top"},         {scene_, "scene"}};
+    for (const auto& [node, label] : nodes) {
+        listenKeys(node, label);
+        listenOneByOne(node, label, false, [](const Touch*) { return false; });
+    }
+
+    const Strings expected = {"top", "aFrontChild", "aFront", "a2",
+                              "a1",  "aBehind",     "scene",  "back"};
+    EXPECT_EQ(releaseKey(), expected);
+    Strings touchOrder;
+    for (const auto& line : send(&EventDispatcher::handleTouchesBegin, {{0, {1, 1}}})) {
+        touchOrder.push_back(line.substr(0, line.find(' ')));
+    }
+    EXPECT_EQ(touchOrder, expected);
+
+    back->setLocalZOrder(3);
+    EXPECT_EQ(releaseKey().front(), "back");
+}
+
+TEST_F(EventDispatcherTest, TouchesGoToTheirClaimersAndUnswallowedOnesToAllAtOnce) {
+    // Front swallows the touches it claims (left half); middle claims, without swallowing, all
+    // it is offered; back hears every touch nobody swallowed.
+    listenAllAtOnce(addNode(scene_, 0), "back");
+    listenOneByOne(addNode(scene_, 1), "middle", false, [](const Touch*) { return true; });
+    listenOneByOne(addNode(scene_, 2), "front", true,
+                   [](const Touch* t) { return t->getLocation().x < 100; });
+
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesBegin, {{1, {50, 10}}, {2, {500, 10}}}),
+              (Strings{"front began 1+", "front began 2-", "middle began 2+", "back began 2"}));
+
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesMove, {{1, {60, 20}}, {2, {510, 20}}}),
+              (Strings{"front moved 1", "middle moved 2", "back moved 2"}));
+    const Touch& first = *dispatcher()->activeTouches().at(1);
+    EXPECT_EQ(first.getLocation(), Vec2(60, 20));
+    EXPECT_EQ(first.getPreviousLocation(), Vec2(50, 10));
+    EXPECT_EQ(first.getStartLocation(), Vec2(50, 10));
+
+    // A swallowed touch moving alone leaves nothing for the all-at-once listener.
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesMove, {{1, {200, 20}}}),
+              (Strings{"front moved 1"}));
+
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesEnd, {{1, {200, 20}}, {2, {510, 20}}}),
+              (Strings{"front ended 1", "middle ended 2", "back ended 2"}));
+    EXPECT_TRUE(dispatcher()->activeTouches().empty());
+
+    // Everything about those touches is forgotten: the same ids start afresh.
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesBegin, {{2, {50, 10}}}),
+              (Strings{"front began 2+"}));
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesCancel, {{2, {50, 10}}}),
+              (Strings{"front cancelled 2"}));
+}
+
+TEST_F(EventDispatcherTest, RepeatedBeginEndsTheOldTouchAndUnknownIdsAreIgnored) {
+    listenOneByOne(scene_, "one", false, [](const Touch*) { return true; });
+    dispatcher()->handleTouchesBegin({{4, {10, 10}}});
+
+    testsupport::LogCapture log;
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesBegin, {{4, {300, 300}}}),
+              (Strings{"one ended 4", "one began 4+"}));
+    EXPECT_TRUE(log.contains("touch 4 began while still down"));
+    EXPECT_EQ(dispatcher()->activeTouches().at(4)->getStartLocation(), Vec2(300, 300));
+
+    engine::Log::setMinimumLevel(engine::LogLevel::Debug);
+    EXPECT_TRUE(send(&EventDispatcher::handleTouchesMove, {{9, {1, 1}}}).empty());
+    EXPECT_TRUE(send(&EventDispatcher::handleTouchesEnd, {{9, {1, 1}}}).empty());
+    engine::Log::setMinimumLevel(engine::LogLevel::Info);
+    EXPECT_TRUE(log.contains("touch 9, which is not down"));
+    EXPECT_EQ(dispatcher()->activeTouches().size(), 1u);
+}
+
+TEST_F(EventDispatcherTest, ListenersHearOnlyWhileTheirNodeIsOnStageWhateverItsVisibility) {
+    auto offStage = Node::create();
+    listenKeys(offStage.get(), "node");
+    listenOneByOne(offStage.get(), "node", true, [](const Touch*) { return true; });
+    EXPECT_TRUE(releaseKey().empty());
+
+    Node* node = scene_->addChild(std::move(offStage));
+    node->setVisible(false);
+    EXPECT_EQ(releaseKey(), Strings{"node"});
+
+    dispatcher()->handleTouchesBegin({{1, {0, 0}}});
+    node->removeFromParent();
+    EXPECT_TRUE(releaseKey().empty());
+    EXPECT_TRUE(send(&EventDispatcher::handleTouchesEnd, {{1, {0, 0}}}).empty());
+
+    EXPECT_EQ(dispatcher()->listenerCount(), 2u);
+    Director::getInstance()->mainLoop(0.016f);
+    EXPECT_EQ(dispatcher()->listenerCount(), 0u);
+}
+
+TEST_F(EventDispatcherTest, ChangesMadeByAFrontListenerApplyToTheRestOfTheDispatch) {
+    struct Case {
+        const char* what;
+        std::function<void(EventListener* back, Node* backNode)> change;
+        bool backHears;
+    };
+    const Case cases[] = {
+        {"listener removed", [](EventListener* l, Node*) { dispatcher()->removeEventListener(l); },
+         false},
+        {"node's listeners removed",
+         [](EventListener*, Node* n) { dispatcher()->removeEventListenersForTarget(n); }, false},
+        {"node left the tree", [](EventListener*, Node* n) { n->removeFromParent(); }, false},
+        {"node's parent left the tree",
+         [](EventListener*, Node* n) { n->getParent()->removeFromParent(); }, false},
+        {"node hidden", [](EventListener*, Node* n) { n->setVisible(false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* backNode = addNode(addNode(scene_, 0));
+        EventListener* back = listenKeys(backNode, "back");
+        Node* frontNode = addNode(scene_, 1);
+        bool done = false;
+        listenKeys(frontNode, "front", [&] {
+            if (!done) {
+                done = true;
+                c.change(back, backNode);
+            }
+        });
+        const Strings expected = c.backHears ? Strings{"front", "back"} : Strings{"front"};
+        EXPECT_EQ(releaseKey(), expected);
+        EXPECT_EQ(releaseKey(), expected);
+        scene_->removeAllChildren();
+        Director::getInstance()->mainLoop(0.016f);
+    }
+}
+
+TEST_F(EventDispatcherTest, ListenerAddedInADispatchHearsFromTheNextEvent) {
+    EventListener* self = nullptr;
+    self = listenKeys(scene_, "first", [&] {
+        dispatcher()->removeEventListener(self);
+        listenKeys(scene_, "added");
+    });
+    EXPECT_EQ(releaseKey(), Strings{"first"});
+    EXPECT_EQ(releaseKey(), Strings{"added"});
+    EXPECT_EQ(dispatcher()->listenerCount(), 1u);
+}
+
+}  // namespace
