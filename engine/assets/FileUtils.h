@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Value.h"
+
+namespace engine {
+
+// Finds assets by name under one root folder. Names are relative paths inside the root
+// ("levels/a.plist"); any name that could reach outside it is refused, so a level file cannot make
+// the game read arbitrary files.
+class FileUtils {
+  public:
+    static FileUtils& getInstance();
+
+    void setSearchRoot(const std::string& dir);
+    std::string getSearchRoot() const;
+
+    // nullopt for a refused name (logged here) or a missing file (not logged: callers say what
+    // was missing).
+    std::optional<std::string> fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
+    std::optional<std::string> getStringFromFile(const std::string& name) const;
+
+    // An empty map, after a warning, when the file is missing, malformed or not a dictionary.
+    ValueMap getValueMapFromFile(const std::string& name) const;
+    // nullopt, after a warning, when the file is missing or malformed.
+    std::optional<Value> readPlist(const std::string& name) const;
+
+  private:
+    FileUtils() = default;
+
+    std::filesystem::path root_ = ".";
+};
+
+}  // namespace engine
