@@ -1,0 +1,229 @@
+#include "engine/nodes/PageView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Action.h"
+#include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/input/Touch.h"
+#include "engine/services/Log.h"
+
+namespace engine {
+
+std::unique_ptr<PageView> PageView::create() {
+    return std::make_unique<PageView>();
+}
+
+PageView::PageView() {
+    auto container = Node::create();
+    container->setAnchorPoint({0, 0});
+    container_ = addChild(std::move(container));
+    setAnchorPoint({0, 0});
+}
+
+void PageView::addPage(std::unique_ptr<Node> page) {
+    insertPage(std::move(page), int(getPages().size()));
+}
+
+void PageView::insertPage(std::unique_ptr<Node> page, int index) {
+    if (!page) {
+        Log::warning("PageView '%s': refused a null page", getName().c_str());
+        return;
+    }
+    // A copy: the container re-sorts its children as their order changes.
+    const std::vector<Node*> pages = getPages();
+    const int count = int(pages.size());
+    index = std::clamp(index, 0, count);
+    const bool hadCurrent = isValidIndex(current_);
+    const float shownCentre = hadCurrent ? container_->getPositionX() + pageCentre(current_) : 0;
+
+    // Pages are ordered by z, which is their index.
+    for (int i = count - 1; i >= index; --i) {
+        pages[size_t(i)]->setLocalZOrder(i + 1);
+    }
+    container_->addChild(std::move(page), index);
+    placePages();
+
+    if (!hadCurrent) {
+        current_ = 0;
+        setContainerX(containerXFor(0));
+        return;
+    }
+    if (index <= current_) {
+        ++current_;
+    }
+    // Keep the current page where it was on screen, also mid-drag or mid-scroll.
+    const float shift = shownCentre - pageCentre(current_) - container_->getPositionX();
+    setContainerX(container_->getPositionX() + shift);
+    dragStartContainerX_ += shift;
+    scrollFrom_ += shift;
+}
+
+const std::vector<Node*>& PageView::getPages() const {
+    return container_->getChildren();
+}
+
+bool PageView::isValidIndex(int index) const {
+    return index >= 0 && size_t(index) < getPages().size();
+}
+
+float PageView::pageCentre(int index) const {
+    const std::vector<Node*>& pages = getPages();
+    float left = 0;
+    for (int i = 0; i < index; ++i) {
+        left += pages[size_t(i)]->getContentSize().width;
+    }
+    return left + pages[size_t(index)]->getContentSize().width * 0.5f;
+}
+
+float PageView::containerXFor(int index) const {
+    return getContentSize().width * 0.5f - pageCentre(index);
+}
+
+int PageView::nearestPage() const {
+    const float viewCentre = getContentSize().width * 0.5f - container_->getPositionX();
+    int best = -1;
+    float bestDistance = 0;
+    const int count = int(getPages().size());
+    for (int i = 0; i < count; ++i) {
+        const float distance = std::abs(pageCentre(i) - viewCentre);
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void PageView::placePages() {
+    float left = 0;
+    for (Node* page : getPages()) {
+        const Vec2 anchor =
+            page->isIgnoreAnchorPointForPosition() ? Vec2() : page->getAnchorPointInPoints();
+        page->setPosition(left + anchor.x, anchor.y);
+        left += page->getContentSize().width;
+    }
+    container_->setContentSize({left, getContentSize().height});
+}
+
+void PageView::setContainerX(float x) {
+    container_->setPosition(x, 0);
+}
+
+void PageView::scrollToPage(int index) {
+    if (!isValidIndex(index)) {
+        Log::debug("PageView '%s': no page %d to scroll to", getName().c_str(), index);
+        return;
+    }
+    current_ = index;
+    scrolling_ = true;
+    scrollFrom_ = container_->getPositionX();
+    scrollElapsed_ = 0;
+}
+
+void PageView::setCurrentPageIndex(int index) {
+    if (!isValidIndex(index)) {
+        Log::debug("PageView '%s': no page %d to show", getName().c_str(), index);
+        return;
+    }
+    current_ = index;
+    scrolling_ = false;
+    setContainerX(containerXFor(index));
+}
+
+void PageView::update(float dt) {
+    if (!scrolling_ || !isValidIndex(current_)) {
+        scrolling_ = false;
+        return;
+    }
+    scrollElapsed_ += dt;
+    const float target = containerXFor(current_);
+    if (double(scrollElapsed_) + Action::kTimeEpsilon >= double(kDefaultScrollTime)) {
+        scrolling_ = false;
+        setContainerX(target);
+        return;
+    }
+    // Ease out: quick to follow the finger's release, gentle on arrival.
+    const float t = scrollElapsed_ / kDefaultScrollTime;
+    const float eased = 1 - (1 - t) * (1 - t);
+    setContainerX(scrollFrom_ + (target - scrollFrom_) * eased);
+}
+
+void PageView::onGeometryChanged() {
+    if (!container_) {
+        return;
+    }
+    placePages();
+    if (!dragging_ && !scrolling_ && isValidIndex(current_)) {
+        setContainerX(containerXFor(current_));
+    }
+}
+
+void PageView::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+    if (listener_) {
+        return;
+    }
+    auto listener = std::make_unique<EventListenerTouchOneByOne>();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](Touch* touch, Event*) { return onTouchBegan(touch); };
+    listener->onTouchMoved = [this](Touch* touch, Event*) { onTouchMoved(touch); };
+    listener->onTouchEnded = [this](Touch* touch, Event*) {
+        onTouchMoved(touch);
+        onTouchEnded();
+    };
+    listener->onTouchCancelled = [this](Touch*, Event*) { onTouchEnded(); };
+    listener_ = static_cast<EventListenerTouchOneByOne*>(
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            std::move(listener), this));
+}
+
+void PageView::onExit() {
+    if (listener_) {
+        Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
+        listener_ = nullptr;
+    }
+    // The touch's end will not reach us any more: land on a page now.
+    if (dragging_) {
+        dragging_ = false;
+        setCurrentPageIndex(nearestPage());
+    }
+    Node::onExit();
+}
+
+bool PageView::onTouchBegan(Touch* touch) {
+    if (dragging_ || !isVisibleInTree() || !hasInvertibleWorldTransform()) {
+        return false;
+    }
+    const Vec2 local = convertToNodeSpace(touch->getLocation());
+    const Size size = getContentSize();
+    if (!Rect(0, 0, size.width, size.height).containsPoint(local)) {
+        return false;
+    }
+    dragging_ = true;
+    scrolling_ = false;
+    dragStartContainerX_ = container_->getPositionX();
+    dragStartTouchX_ = local.x;
+    return true;
+}
+
+void PageView::onTouchMoved(Touch* touch) {
+    if (!dragging_ || !hasInvertibleWorldTransform()) {
+        return;
+    }
+    const Vec2 local = convertToNodeSpace(touch->getLocation());
+    setContainerX(dragStartContainerX_ + local.x - dragStartTouchX_);
+}
+
+void PageView::onTouchEnded() {
+    if (!dragging_) {
+        return;
+    }
+    dragging_ = false;
+    scrollToPage(nearestPage());
+}
+
+}  // namespace engine
