@@ -3,7 +3,6 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 #include "engine/assets/FileUtils.h"
@@ -190,19 +189,19 @@ int HeadlessRunner::run(const std::vector<ScriptCommand>& commands, std::ostream
 }
 
 int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
-    std::string text;
+    std::ostringstream text;
     if (options_.scriptPath.empty() || options_.scriptPath == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        text << std::cin.rdbuf();
     } else {
         std::ifstream in(options_.scriptPath, std::ios::binary);
         if (!in) {
             err << "cannot read script '" << options_.scriptPath << "'\n";
             return 2;
         }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        text << in.rdbuf();
     }
     std::vector<ScriptCommand> commands;
-    if (auto problem = ScriptCommand::parseScript(text, commands)) {
+    if (auto problem = ScriptCommand::parseScript(text.str(), commands)) {
         err << *problem << '\n';
         return 2;
     }
