@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/render/DrawContext.h"
+
 namespace engine {
 
 std::unique_ptr<LayerColor> LayerColor::create(Color4B color) {
@@ -25,6 +27,15 @@ void LayerColor::describe(NodeDescription& out) const {
     const Color3B c = getColor();
     std::snprintf(hex, sizeof hex, "#%02x%02x%02x", c.r, c.g, c.b);
     out.color = hex;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void LayerColor::draw(DrawContext& context) const {
+    const Size s = getContentSize();
+    context.fillRect(Rect(0, 0, s.width, s.height), context.tint(getColor()));
 }
 
 }  // namespace engine

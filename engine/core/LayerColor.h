@@ -15,6 +15,7 @@ public:
     explicit LayerColor(Color4B color);
     const char* typeName() const override { return "LayerColor"; }
     void describe(NodeDescription& out) const override;
+    void draw(DrawContext& context) const override;
 };
 
 }  // namespace engine

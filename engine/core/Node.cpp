@@ -338,6 +338,8 @@ void Node::unscheduleUpdate() { Director::getInstance()->getScheduler()->unsched
 
 void Node::update(float) {}
 
+void Node::draw(DrawContext&) const {}
+
 void Node::describe(NodeDescription& out) const {
     out.type = typeName();
     out.name = name_;

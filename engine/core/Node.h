@@ -17,6 +17,7 @@
 namespace engine {
 
 class Action;
+class DrawContext;
 
 // The scene-graph node. A parent owns its children; everything else holds plain pointers that
 // stay valid while the node is in the tree. A node removed during a callback, an action step or
@@ -144,6 +145,11 @@ public:
     void scheduleUpdate();
     void unscheduleUpdate();
     virtual void update(float dt);
+
+    // Adds this node's own look (not its children's) to a frame's draw list.
+    virtual void draw(DrawContext& context) const;
+    // Nodes that show only what lies inside their own rectangle, such as a scrolling list.
+    virtual bool clipsChildren() const { return false; }
 
     // What a state dump shows of this node.
     virtual void describe(NodeDescription& out) const;

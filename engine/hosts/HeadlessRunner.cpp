@@ -13,6 +13,7 @@
 #include "engine/hosts/StateDump.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "engine/render/OffscreenRenderer.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/HostRequestLog.h"
 #include "engine/services/KeyValueStore.h"
@@ -43,6 +44,7 @@ HeadlessRunner::HeadlessRunner(Application& app, HostOptions options, Hooks hook
 }
 
 HeadlessRunner::~HeadlessRunner() {
+    offscreen_.reset();
     Director::resetInstance();
     AudioEngine::getInstance().setBackend(nullptr);
     HostRequestLog::getInstance().setRecording(false);
@@ -67,6 +69,21 @@ void HeadlessRunner::advance(double seconds) {
     for (long i = 0; i < frames && !director->isEnded(); ++i) {
         director->mainLoop(kFrameStep);
     }
+}
+
+bool HeadlessRunner::screenshot(const std::string& path) {
+    launch();
+    Director* director = Director::getInstance();
+    if (!offscreen_) {
+        offscreen_ = std::make_unique<OffscreenRenderer>(director->getFrameSize());
+    }
+    if (!offscreen_->isValid()) {
+        return false;
+    }
+    if (Scene* scene = director->getRunningScene()) {
+        offscreen_->render(*scene, director->getWinSize());
+    }
+    return offscreen_->savePng(path);
 }
 
 int HeadlessRunner::freeTouchId() const {
@@ -175,7 +192,9 @@ void HeadlessRunner::execute(const ScriptCommand& c, std::ostream& out, std::ost
             out.flush();
             break;
         case Kind::Screenshot:
-            err << "line " << c.line << ": screenshot: not available yet\n";
+            if (!screenshot(c.text)) {
+                err << "line " << c.line << ": cannot write screenshot '" << c.text << "'\n";
+            }
             break;
     }
 }

@@ -14,6 +14,7 @@
 namespace engine {
 
 class Application;
+class OffscreenRenderer;
 class RecordingAudioBackend;
 
 // Runs the game with no window on a virtual clock of fixed 1/60 s frames, driven by a script,
@@ -37,6 +38,8 @@ public:
     int run(const std::vector<ScriptCommand>& commands, std::ostream& out, std::ostream& err);
 
     nlohmann::json dump();
+    // Renders the current frame off-screen at the frame size and writes it as a PNG.
+    bool screenshot(const std::string& path);
     void advance(double seconds);
 
 private:
@@ -48,6 +51,7 @@ private:
     HostOptions options_;
     Hooks hooks_;
     RecordingAudioBackend* audio_ = nullptr;  // owned by the audio engine
+    std::unique_ptr<OffscreenRenderer> offscreen_;
     bool launched_ = false;
 };
 

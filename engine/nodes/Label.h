@@ -9,6 +9,8 @@ namespace engine {
 
 // Text in a TrueType font. Its content size is the text's measured size; without the font it
 // falls back to an estimate, so layout still works (the missing font is logged).
+class Texture;
+
 class Label : public Node {
 public:
     static std::unique_ptr<Label> createWithTTF(const std::string& text, const std::string& fontFile,
@@ -26,6 +28,9 @@ public:
 
     const char* typeName() const override { return "Label"; }
     void describe(NodeDescription& out) const override;
+    void draw(DrawContext& context) const override;
+    // The rendered text (white; the colour is applied when drawn), made on first need.
+    const std::shared_ptr<Texture>& getTextTexture() const;
 
 private:
     void measure();
@@ -35,6 +40,8 @@ private:
     float fontSize_;
     Color4B textColor_{255, 255, 255, 255};
     bool hasFont_ = false;
+    mutable std::shared_ptr<Texture> textTexture_;
+    mutable bool textureDirty_ = true;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/Texture.h"
 #include "engine/assets/TextureCache.h"
+#include "engine/render/DrawContext.h"
 #include "engine/services/Log.h"
 
 namespace engine {
@@ -66,6 +67,12 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 const std::shared_ptr<Texture>& Sprite::getTexture() const {
     static const std::shared_ptr<Texture> none;
     return frame_ ? frame_->texture : none;
+}
+
+void Sprite::draw(DrawContext& context) const {
+    if (frame_) {
+        context.drawFrame(*frame_, context.tint(getColor()), flippedX_, flippedY_);
+    }
 }
 
 void Sprite::describe(NodeDescription& out) const {

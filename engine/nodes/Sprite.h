@@ -35,6 +35,7 @@ public:
 
     const char* typeName() const override { return "Sprite"; }
     void describe(NodeDescription& out) const override;
+    void draw(DrawContext& context) const override;
 
 private:
     std::shared_ptr<SpriteFrame> frame_;
