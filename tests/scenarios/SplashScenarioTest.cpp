@@ -1,6 +1,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "support/GameRun.h"
@@ -89,6 +90,29 @@ TEST(SplashScenario, BadOptionsAreRefused) {
         EXPECT_EQ(r.status, 2) << options[0];
         EXPECT_NE(r.err.find("usage"), std::string::npos) << r.err;
     }
+}
+
+TEST(SplashScenario, ScreenshotIsTheFrameAtItsSize) {
+    testsupport::TempDir dir;
+    const std::string png = dir.file("splash.png");
+    const GameRun r = GameRun::run("wait 0.5\nscreenshot " + png + "\n", {"--frame", "1280x720"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    EXPECT_EQ(image->w, 1280);
+    EXPECT_EQ(image->h, 720);
+    // The splash is white around its centred image.
+    const auto* px = static_cast<const uint8_t*>(image->pixels);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(px[i], 255) << "channel " << i;
+    }
+    SDL_FreeSurface(image);
+
+    const GameRun bad = GameRun::run("screenshot /nonexistent-dir/x.png\n");
+    EXPECT_EQ(bad.status, 0);
+    EXPECT_NE(bad.err.find("line 1: cannot write screenshot"), std::string::npos) << bad.err;
 }
 
 TEST(SplashScenario, HostRequestsAndAudioAreReportedOncePerDump) {
