@@ -47,6 +47,7 @@ class PageView : public Node {
     void setIndicatorEnabled(bool enabled) { indicatorEnabled_ = enabled; }
     bool isIndicatorEnabled() const { return indicatorEnabled_; }
     bool isClippingEnabled() const { return true; }
+    bool clipsChildren() const override { return true; }
     Node* getInnerContainer() const { return container_; }
 
     void onEnter() override;

@@ -8,6 +8,7 @@
 #include "engine/assets/Texture.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/assets/Value.h"
+#include "engine/render/DrawContext.h"
 #include "engine/services/Log.h"
 
 namespace engine {
@@ -242,22 +243,65 @@ float ParticleSystem::randomMinus1To1() {
     return float(random_() >> 8) * (2.0f / 16777216.0f) - 1.0f;
 }
 
+std::optional<AffineTransform> ParticleSystem::particleToNodeTransform() const {
+    switch (config_.positionType) {
+        case PositionType::Free:
+            return getNodeToWorldTransform().inverse();
+        case PositionType::Relative:
+            return getNodeToParentTransform().inverse();
+        case PositionType::Grouped:
+            break;
+    }
+    return AffineTransform::identity();
+}
+
 std::vector<Vec2> ParticleSystem::particlePositionsInNodeSpace() const {
     std::vector<Vec2> out;
-    out.reserve(particles_.size());
-    std::optional<AffineTransform> toNode = AffineTransform::identity();
-    if (config_.positionType == PositionType::Free) {
-        toNode = getNodeToWorldTransform().inverse();
-    } else if (config_.positionType == PositionType::Relative) {
-        toNode = getNodeToParentTransform().inverse();
-    }
+    const std::optional<AffineTransform> toNode = particleToNodeTransform();
     if (!toNode) {
         return out;
     }
+    out.reserve(particles_.size());
     for (const Particle& p : particles_) {
         out.push_back(toNode->apply(p.startPos + p.pos));
     }
     return out;
+}
+
+void ParticleSystem::draw(DrawContext& context) const {
+    const std::optional<AffineTransform> toNode = particleToNodeTransform();
+    if (!toNode || particles_.empty() || context.opacity() == 0) {
+        return;
+    }
+    constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+    // Bottom-left, bottom-right, top-right, top-left of a unit square about the centre, and
+    // where each lands in the texture (rows run down).
+    constexpr Vec2 kCorners[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    constexpr Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const AffineTransform& toFrame = context.toFrame();
+    const BlendMode blend = blendModeForFactors(config_.blendSource, config_.blendDestination);
+    const float opacity = float(context.opacity()) / 255.0f;
+    const auto channel = [](float v) { return uint8_t(std::lround(v * 255.0f)); };
+    for (const Particle& p : particles_) {
+        const Color4B color{channel(p.color.r), channel(p.color.g), channel(p.color.b),
+                            channel(p.color.a * opacity)};
+        if (p.size <= 0 || color.a == 0) {
+            continue;
+        }
+        const Vec2 centre = toNode->apply(p.startPos + p.pos);
+        const float radians = p.rotation * kRadiansPerDegree;
+        const float c = std::cos(radians) * p.size;
+        const float s = std::sin(radians) * p.size;
+        DrawList::Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            // Clockwise in a y-up space.
+            const Vec2 k = kCorners[i];
+            const Vec2 local{centre.x + k.x * c + k.y * s, centre.y - k.x * s + k.y * c};
+            const Vec2 f = toFrame.apply(local);
+            v[i] = {f.x, f.y, color, kUv[i].x, kUv[i].y};
+        }
+        context.list().addTriangles(texture_.get(), blend, v, 4, kQuadIndices, 6);
+    }
 }
 
 void ParticleSystem::describe(NodeDescription& out) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -91,11 +92,17 @@ class ParticleSystem : public Node {
 
     void onEnter() override;
     void update(float dt) override;
+    // Each live particle as a square of the whole texture, centred on it and turned by its
+    // rotation, in the blend the emitter's factors ask for.
+    void draw(DrawContext& context) const override;
 
     const char* typeName() const override { return "ParticleSystem"; }
     void describe(NodeDescription& out) const override;
 
   private:
+    // Maps startPos + pos into the node's space; empty while the emitter's transform is
+    // degenerate.
+    std::optional<AffineTransform> particleToNodeTransform() const;
     void advance(float dt);
     void emit(float dt);
     void addParticle(Vec2 origin);

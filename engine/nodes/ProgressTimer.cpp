@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/assets/SpriteFrame.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/render/DrawContext.h"
 #include "engine/services/Log.h"
 
 namespace engine {
@@ -13,6 +15,37 @@ namespace {
 constexpr float kTwoPi = 6.28318530717958647692f;
 // Vertices closer than this are one vertex.
 constexpr float kSameVertex = 1e-4f;
+// A triangle or a rectangle cut by four edges has at most this many vertices.
+constexpr size_t kMaxClipped = 8;
+
+// One step of Sutherland-Hodgman: keeps the part of a convex polygon where
+// side * (p[axis] - limit) >= 0.
+size_t clipEdge(const Vec2* in, size_t count, Vec2* out, bool yAxis, float limit, float side) {
+    const auto distance = [&](Vec2 p) { return side * ((yAxis ? p.y : p.x) - limit); };
+    size_t n = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Vec2 a = in[i];
+        const Vec2 b = in[(i + 1) % count];
+        const float da = distance(a);
+        const float db = distance(b);
+        if (da >= 0) {
+            out[n++] = a;
+        }
+        if ((da < 0) != (db < 0)) {
+            out[n++] = a + (b - a) * (da / (da - db));
+        }
+    }
+    return n;
+}
+
+// The convex polygon cut to the rectangle, written to out (kMaxClipped points); the count left.
+size_t clipToRect(const Vec2* in, size_t count, Rect rect, Vec2* out) {
+    Vec2 scratch[kMaxClipped];
+    count = clipEdge(in, count, scratch, false, rect.getMinX(), 1);
+    count = clipEdge(scratch, count, out, false, rect.getMaxX(), -1);
+    count = clipEdge(out, count, scratch, true, rect.getMinY(), 1);
+    return clipEdge(scratch, count, out, true, rect.getMaxY(), -1);
+}
 
 }  // namespace
 
@@ -107,6 +140,68 @@ Rect ProgressTimer::barRect() const {
     const Size size = getContentSize();
     const float width = size.width * percentage_ / 100.0f;
     return {(size.width - width) * midpoint_.x, 0, width, size.height};
+}
+
+void ProgressTimer::draw(DrawContext& context) const {
+    const SpriteFrame* frame = sprite_->getSpriteFrame().get();
+    if (!frame || !frame->texture) {
+        return;
+    }
+    // The image covers only its trimmed rectangle of the untrimmed box; the revealed shape is cut
+    // to it, then taken into the space of the image's region as the texture stores it (y up,
+    // turned when the atlas turned it), where fillPolygon's straight mapping holds.
+    const Size trimmed = frame->rect.size;
+    const float x0 = (frame->originalSize.width - trimmed.width) * 0.5f + frame->offset.x;
+    const float y0 = (frame->originalSize.height - trimmed.height) * 0.5f + frame->offset.y;
+    const Rect imageRect(x0, y0, trimmed.width, trimmed.height);
+    AffineTransform regionToLocal;
+    Size region = trimmed;
+    if (frame->rotated) {
+        // Stored turned clockwise: going up the image goes right in the region, going right
+        // goes down.
+        regionToLocal = {0, 1, -1, 0, x0 + trimmed.width, y0};
+        region = {trimmed.height, trimmed.width};
+    } else {
+        regionToLocal.tx = x0;
+        regionToLocal.ty = y0;
+    }
+    // A turn and a shift: always invertible.
+    const AffineTransform localToRegion = *regionToLocal.inverse();
+    const uint8_t opacity = uint8_t(context.opacity() * sprite_->getOpacity() / 255);
+    if (opacity == 0) {
+        return;
+    }
+    const Color3B tint = sprite_->getColor();
+    const Color4B color{tint.r, tint.g, tint.b, opacity};
+    DrawContext regionContext(context.list(), context.toFrame() * regionToLocal, opacity);
+    const Rect regionLocal(0, 0, region.width, region.height);
+    const Rect regionPixels(frame->rect.origin, region);
+    const auto fill = [&](const Vec2* points, size_t count) {
+        Vec2 clipped[kMaxClipped];
+        const size_t n = clipToRect(points, count, imageRect, clipped);
+        for (size_t i = 0; i < n; ++i) {
+            clipped[i] = localToRegion.apply(clipped[i]);
+        }
+        regionContext.fillPolygon(frame->texture.get(), clipped, n, regionLocal, regionPixels,
+                                  color);
+    };
+
+    if (type_ == Type::Bar) {
+        const Rect bar = barRect();
+        const Vec2 corners[4] = {{bar.getMinX(), bar.getMinY()},
+                                 {bar.getMaxX(), bar.getMinY()},
+                                 {bar.getMaxX(), bar.getMaxY()},
+                                 {bar.getMinX(), bar.getMaxY()}};
+        fill(corners, 4);
+        return;
+    }
+    // The slice is only star-shaped about its first vertex, so each triangle of its fan is cut
+    // on its own.
+    const std::vector<Vec2> outline = radialPolygon();
+    for (size_t i = 1; i + 1 < outline.size(); ++i) {
+        const Vec2 triangle[3] = {outline[0], outline[i], outline[i + 1]};
+        fill(triangle, 3);
+    }
 }
 
 void ProgressTimer::describe(NodeDescription& out) const {

@@ -48,6 +48,9 @@ class ProgressTimer : public Node {
 
     const char* typeName() const override { return "ProgressTimer"; }
     void describe(NodeDescription& out) const override;
+    // The revealed part of the sprite's image, in the sprite's colour; the sprite's opacity
+    // multiplies the timer's. The sprite's flips are not applied.
+    void draw(DrawContext& context) const override;
 
   private:
     std::unique_ptr<Sprite> sprite_;

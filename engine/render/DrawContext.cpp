@@ -1,5 +1,6 @@
 #include "engine/render/DrawContext.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -13,10 +14,16 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
 }  // namespace
 
+bool DrawContext::isDegenerate() const {
+    // A node scaled to nothing covers no pixel; the software rasteriser must never see it.
+    const float det = toFrame_.determinant();
+    return det == 0.0f || !std::isfinite(det) || !std::isfinite(toFrame_.tx) || !std::isfinite(toFrame_.ty);
+}
+
 void DrawContext::drawFrame(const SpriteFrame& frame, Color4B color, bool flipX, bool flipY,
                             BlendMode blend) {
     Texture* texture = frame.texture.get();
-    if (!texture || color.a == 0) {
+    if (!texture || color.a == 0 || isDegenerate()) {
         return;
     }
     const Size trimmed = frame.rect.size;
@@ -79,7 +86,7 @@ void DrawContext::fillRect(Rect local, Color4B color) {
 
 void DrawContext::fillPolygon(Texture* texture, const Vec2* points, size_t count, Rect local,
                               Rect region, Color4B color, BlendMode blend) {
-    if (count < 3 || color.a == 0) {
+    if (count < 3 || color.a == 0 || isDegenerate()) {
         return;
     }
     const float tw = texture ? float(texture->width()) : 1.0f;

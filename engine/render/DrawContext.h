@@ -39,6 +39,8 @@ public:
                      Color4B color, BlendMode blend = BlendMode::Alpha);
 
 private:
+    bool isDegenerate() const;
+
     DrawList& list_;
     AffineTransform toFrame_;
     uint8_t opacity_;

@@ -25,12 +25,16 @@ public:
 
 private:
     SDL_Texture* textureFor(Texture& texture);
+    void addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int depth);
+
+    static constexpr float kMaxPiece = 96;
 
     SDL_Renderer* renderer_;
     // Shared with every upload: uploads made by a renderer that is gone must not be destroyed.
     std::shared_ptr<bool> alive_;
     size_t uploads_ = 0;
-    std::vector<SDL_Vertex> scratch_;
+    bool splitLarge_ = false;
+    std::vector<SDL_Vertex> pieces_;
 };
 
 }  // namespace engine
