@@ -1,0 +1,486 @@
+// Checks the generated menu, overlay, font, sound and particle assets in the folder the build
+// writes: that every catalogued name decodes, and that the image sizes make the screens' layouts
+// fit on the 1024 x 768 design area.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_mixer.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/assets/PlistReader.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Scene.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "support/TestSupport.h"
+#include "tools/assetgen/AssetCatalog.h"
+#include "tools/assetgen/FontInstaller.h"
+#include "tools/assetgen/MenuArtGenerator.h"
+#include "tools/assetgen/Mp3Encoder.h"
+#include "tools/assetgen/MusicComposer.h"
+
+namespace {
+
+using assetgen::AssetCatalog;
+
+const std::string kAssets = HS_ASSET_DIR;
+constexpr double kW = 1024;
+constexpr double kH = 768;
+
+std::string pathOf(const std::string& name) {
+    return kAssets + "/" + name;
+}
+
+std::string extensionOf(const std::string& name) {
+    return std::filesystem::path(name).extension().string();
+}
+
+struct Size {
+    int w = 0;
+    int h = 0;
+};
+
+Size imageSize(const std::string& name) {
+    SDL_Surface* s = IMG_Load(pathOf(name).c_str());
+    if (!s) {
+        ADD_FAILURE() << name << " does not decode: " << IMG_GetError();
+        return {};
+    }
+    const Size size{s->w, s->h};
+    SDL_FreeSurface(s);
+    return size;
+}
+
+// The alpha of one pixel, x from the left and y from the bottom as the game places nodes.
+int alphaAt(const std::string& name, int x, int yUp) {
+    SDL_Surface* loaded = IMG_Load(pathOf(name).c_str());
+    if (!loaded) {
+        ADD_FAILURE() << name << " does not decode";
+        return -1;
+    }
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    const int y = s->h - 1 - yUp;
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+    const int alpha = row[4 * x + 3];
+    SDL_FreeSurface(s);
+    return alpha;
+}
+
+struct Rect {
+    std::string what;
+    double x0, y0, x1, y1;
+};
+
+// A node of the named image centred on (x, y), with its horizontal scale.
+Rect placed(const std::string& name, double x, double y, double scaleX = 1, double scale = 1) {
+    const Size s = imageSize(name);
+    return {name, x - s.w * scaleX * scale / 2, y - s.h * scale / 2, x + s.w * scaleX * scale / 2,
+            y + s.h * scale / 2};
+}
+
+Rect area(const std::string& what, double w, double h) {
+    return {what, 0, 0, w, h};
+}
+
+void expectInside(const Rect& inner, const Rect& outer) {
+    EXPECT_TRUE(inner.x0 >= outer.x0 - 0.01 && inner.y0 >= outer.y0 - 0.01 &&
+                inner.x1 <= outer.x1 + 0.01 && inner.y1 <= outer.y1 + 0.01)
+        << inner.what << " [" << inner.x0 << "," << inner.y0 << " - " << inner.x1 << "," << inner.y1
+        << "] is not inside " << outer.what << " [" << outer.x0 << "," << outer.y0 << " - "
+        << outer.x1 << "," << outer.y1 << "]";
+}
+
+void expectApart(const std::vector<Rect>& rects) {
+    for (size_t i = 0; i < rects.size(); ++i) {
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            const Rect& a = rects[i];
+            const Rect& b = rects[j];
+            EXPECT_TRUE(a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0)
+                << a.what << " overlaps " << b.what;
+        }
+    }
+}
+
+class MenuAssetsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        ASSERT_EQ(TTF_Init(), 0);
+        Mix_Init(MIX_INIT_MP3);
+        ASSERT_EQ(Mix_OpenAudio(assetgen::Mp3Encoder::kSampleRate, AUDIO_F32SYS, 1, 1024), 0)
+            << Mix_GetError();
+    }
+    static void TearDownTestSuite() {
+        Mix_CloseAudio();
+        Mix_Quit();
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+
+    // The decoded samples of an MP3, mono at the encoder's rate.
+    static std::vector<float> decode(const std::string& name) {
+        Mix_Chunk* chunk = Mix_LoadWAV(pathOf(name).c_str());
+        if (!chunk) {
+            ADD_FAILURE() << name << " does not decode: " << Mix_GetError();
+            return {};
+        }
+        const auto* samples = reinterpret_cast<const float*>(chunk->abuf);
+        std::vector<float> out(samples, samples + chunk->alen / sizeof(float));
+        Mix_FreeChunk(chunk);
+        return out;
+    }
+};
+
+TEST_F(MenuAssetsTest, EveryMenuNameExistsAndDecodes) {
+    std::map<std::string, Size> drawn;
+    for (const auto& piece : assetgen::MenuArtGenerator::pieces()) {
+        drawn[piece.name] = {piece.width, piece.height};
+    }
+    for (const std::string& name : AssetCatalog::menuAssetNames()) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(std::filesystem::exists(pathOf(name)));
+        const std::string ext = extensionOf(name);
+        if (ext == ".png" || ext == ".jpg") {
+            const Size s = imageSize(name);
+            const auto it = drawn.find(name);
+            if (it != drawn.end()) {
+                EXPECT_EQ(s.w, it->second.w);
+                EXPECT_EQ(s.h, it->second.h);
+            } else {
+                EXPECT_TRUE(s.w >= 8 && s.w <= 128 && s.h >= 8 && s.h <= 128);
+            }
+        } else if (ext == ".plist") {
+            const engine::PlistResult r = engine::PlistReader::parseFile(pathOf(name));
+            EXPECT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.root.type(), engine::Value::Type::Map);
+        } else if (ext == ".ttf") {
+            TTF_Font* font = TTF_OpenFont(pathOf(name).c_str(), 20);
+            EXPECT_NE(font, nullptr) << TTF_GetError();
+            if (font) {
+                int w = 0;
+                int h = 0;
+                EXPECT_EQ(TTF_SizeUTF8(font, "Level 10", &w, &h), 0);
+                EXPECT_GT(w, 40);
+                TTF_CloseFont(font);
+            }
+            EXPECT_GT(
+                std::filesystem::file_size(pathOf(assetgen::FontInstaller::licenceName(name))),
+                200u);
+        } else if (ext == ".mp3") {
+            const double seconds = double(decode(name).size()) / assetgen::Mp3Encoder::kSampleRate;
+            const auto& loops = assetgen::MusicComposer::loopNames();
+            if (std::find(loops.begin(), loops.end(), name) != loops.end()) {
+                EXPECT_TRUE(seconds >= 20 && seconds <= 40) << seconds << " s";
+            } else {
+                EXPECT_TRUE(seconds >= 0.05 && seconds <= 3) << seconds << " s";
+            }
+        } else {
+            ADD_FAILURE() << "no check for this kind of file";
+        }
+    }
+}
+
+// A gapless decode gives back the loop exactly, and its last sample runs on into its first as
+// smoothly as any two neighbouring samples do.
+TEST_F(MenuAssetsTest, MusicLoopsJoinWithoutASeam) {
+    for (const std::string& name : assetgen::MusicComposer::loopNames()) {
+        SCOPED_TRACE(name);
+        const std::vector<float> composed = assetgen::MusicComposer::loop(name, 1);
+        const std::vector<float> decoded = decode(name);
+        ASSERT_FALSE(decoded.empty());
+        EXPECT_NEAR(double(decoded.size()), double(composed.size()), 1.0);
+        std::vector<float> steps;
+        for (size_t i = 1; i < decoded.size(); ++i) {
+            steps.push_back(std::abs(decoded[i] - decoded[i - 1]));
+        }
+        std::nth_element(steps.begin(), steps.begin() + ptrdiff_t(steps.size() * 999 / 1000),
+                         steps.end());
+        const float typicalLargeStep = steps[steps.size() * 999 / 1000];
+        EXPECT_LE(std::abs(decoded.front() - decoded.back()), typicalLargeStep);
+        // No stretch of silence at either end (an encoder delay left in would be one).
+        for (const size_t start : {size_t(0), decoded.size() - 441}) {
+            double energy = 0;
+            for (size_t i = start; i < start + 441; ++i) {
+                energy += double(decoded[i]) * decoded[i];
+            }
+            EXPECT_GT(std::sqrt(energy / 441), 0.01) << "quiet 10 ms at sample " << start;
+        }
+    }
+}
+
+TEST_F(MenuAssetsTest, LevelGridAndTitleFitTheLevelScreen) {
+    const Size box = imageSize("levelBox.png");
+    std::vector<Rect> nodes;
+    for (int j = 0; j < 10; ++j) {
+        const double x = 0.69 * box.w + (j % 5) * 1.1 * box.w;
+        const double y = j < 5 ? 1.8 * box.h : 0.6 * box.h;
+        nodes.push_back(placed("levelBox.png", x, y));
+        nodes.back().what += " " + std::to_string(j);
+        expectInside(nodes.back(), area("screen", kW, kH));
+    }
+    const Size title = imageSize("levelText.png");
+    nodes.push_back(placed("levelText.png", 512, kH - title.h / 2.0 - 110));
+    const Size back = imageSize("back.png");
+    nodes.push_back(placed("back.png", 0.72 * back.w, 7.0 * back.h));
+    expectInside(nodes.back(), area("screen", kW, kH));
+    expectApart(nodes);
+}
+
+TEST_F(MenuAssetsTest, ChapterBoxFitsItsPageAndTheListHalf) {
+    const Size page = imageSize("layoutSize.png");
+    EXPECT_LE(page.h, kH / 2);
+    EXPECT_EQ(2 * page.w, kW);  // two chapters side by side
+    const Rect box = placed("bunchBox.png", 256, 192);
+    expectInside(box, area("page", page.w, page.h));
+    const Size b = imageSize("bunchBox.png");
+    const Rect boxSpace = area("bunchBox", b.w, b.h);
+    const Rect caption = placed("bunch15.png", 325, 240);
+    const Rect play = placed("mainplay1.png", 320, 140);
+    const Rect lock = placed("lock.png", 155, 230, 1, 0.8);
+    for (const Rect& r : {caption, play, lock}) {
+        expectInside(r, boxSpace);
+    }
+    expectApart({caption, play, lock});
+    const Size back = imageSize("back.png");
+    const Rect backButton = placed("back.png", 0.72 * back.w, kH / 2 + 0.6 * back.h);
+    EXPECT_GE(backButton.y0, kH / 2) << "the back button lies on the chapter list";
+}
+
+TEST_F(MenuAssetsTest, MainMenuButtonsStayApartOnScreen) {
+    const Size sound = imageSize("soundon.png");
+    const Size play = imageSize("mainplay.png");
+    const double soundY = sound.h - 10;
+    const double playLeft = 512 - play.w / 2.0;
+    const double playRight = 512 + play.w / 2.0;
+    const Size title = imageSize("mainText.png");
+    std::vector<Rect> nodes = {
+        placed("mainplay.png", 512, 260, 1.1, 1.1),  // at the top of its pulse
+        placed("soundon.png", 512, soundY),
+        placed("rate.png", playLeft - 0.6 * imageSize("rate.png").w, soundY),
+        placed("share.png", playRight + 0.6 * imageSize("share.png").w, soundY),
+        placed("btn_policy.png", 512 + 450, 600),
+        placed("mainText.png", 512, kH - 240),
+    };
+    EXPECT_GT(title.w, 0);
+    for (const Rect& r : nodes) {
+        expectInside(r, area("screen", kW, kH));
+    }
+    expectApart(nodes);
+}
+
+TEST_F(MenuAssetsTest, PromptButtonsSitOnTheirBoxes) {
+    const Size exit = imageSize("exitText.png");
+    const Size yes = imageSize("pop-up_yes.png");
+    const Size no = imageSize("pop-up_no.png");
+    for (const double inset : {40.0, 30.0}) {
+        SCOPED_TRACE(inset);
+        const Rect y = placed("pop-up_yes.png", exit.w / 2.0 - yes.w + inset, 2.5 * yes.h);
+        const Rect n = placed("pop-up_no.png", exit.w / 2.0 + no.w - inset, 2.5 * no.h);
+        expectInside(y, area("exitText.png", exit.w, exit.h));
+        expectInside(n, area("exitText.png", exit.w, exit.h));
+        expectApart({y, n});
+    }
+    // The rate prompt's buttons are placed from the backdrop's width, on its opaque card.
+    const Size rateBg = imageSize("rate-bg.png");
+    const Size now = imageSize("rate_now.png");
+    const Size later = imageSize("rate_later.png");
+    const double bgLeft = kW / 2 - rateBg.w / 2.0;
+    const double bgBottom = kH / 2 - rateBg.h / 2.0;
+    const Rect nowRect = placed("rate_now.png", rateBg.w * 0.5 - 90, now.h * 2.6);
+    const Rect laterRect = placed("rate_later.png", rateBg.w * 0.5 + 90, later.h * 2.6);
+    expectApart({nowRect, laterRect});
+    for (const Rect& r : {nowRect, laterRect}) {
+        for (const double fx : {0.0, 1.0}) {
+            for (const double fy : {0.0, 1.0}) {
+                const int x = int(r.x0 + fx * (r.x1 - r.x0 - 1) - bgLeft);
+                const int y = int(r.y0 + fy * (r.y1 - r.y0 - 1) - bgBottom);
+                ASSERT_TRUE(x >= 0 && x < rateBg.w && y >= 0 && y < rateBg.h) << r.what;
+                EXPECT_EQ(alphaAt("rate-bg.png", x, y), 255) << r.what << " corner off the card";
+            }
+        }
+    }
+}
+
+TEST_F(MenuAssetsTest, LevelPopupAndCompletionPanelFitTheirBox) {
+    const Size box = imageSize("level_screen_box.png");
+    const Rect boxSpace = area("level_screen_box.png", box.w, box.h);
+    std::vector<Rect> popup;
+    for (const double dx : {-120.0, 120.0}) {
+        popup.push_back(placed("level_screen_popup_img_0.png", box.w / 2.0 + dx, box.h / 1.58));
+        popup.push_back(placed("level_screen_score-box.png", box.w / 2.0 + dx, box.h / 2.4));
+        popup.push_back(placed("mainplay1.png", box.w / 2.0 + dx, box.h / 3.6));
+    }
+    for (const Rect& r : popup) {
+        expectInside(r, boxSpace);
+    }
+    // The title label (size 25 at y 500) and the close button, in the box's space.
+    const double boxBottom = kH / 2 - box.h / 2.0;
+    popup.push_back({"title label", box.w / 2.0 - 20, 500 - 12 - boxBottom, box.w / 2.0 + 20,
+                     500 + 12 - boxBottom});
+    popup.push_back(placed("back.png", box.w / 2.0, 210 - boxBottom));
+    expectApart(popup);
+
+    const Size plate = imageSize("level_screen_popup_img_0.png");
+    const Size star = imageSize("level_screen_star_0.png");
+    for (int t = 0; t < 3; ++t) {
+        expectInside(placed("level_screen_star_0.png", 0.5 * star.w + 28 + 1.5 * t * star.w, 50),
+                     area("popup plate", plate.w, plate.h));
+    }
+    for (int k = 0; k < 5; ++k) {
+        expectInside(placed("level_screen_star_1.png", star.w / 0.9 + k * star.w / 1.1, 45),
+                     area("panel plate", plate.w, plate.h));
+    }
+
+    const double cx = kW / 2;
+    const Rect panel = placed("level_screen_box.png", cx, kH / 2 - 20);
+    std::vector<Rect> nodes = {
+        placed("level_screen_score-box.png", cx + 45, 345),
+        placed("popup_high-score.png", cx + 45, 440),
+        placed("homePlay.png", cx, 185),
+        placed("replay.png", cx - 155, 255),
+        placed("next.png", cx, 255),
+        placed("menuBtn.png", cx + 155, 255),
+        placed("rate.png", 690, 430),
+        placed("share.png", 690, 335),
+        placed("level_screen_popup_img_0.png", 375, 383),
+        {"level label", cx - 30, 488, cx + 30, 512},
+    };
+    for (const Rect& r : nodes) {
+        expectInside(r, panel);
+    }
+    expectApart(nodes);
+}
+
+TEST_F(MenuAssetsTest, PauseColumnSitsOnItsBox) {
+    const double cx = kW / 2;
+    const Rect box = placed("paused_box.png", cx, kH / 2 + 10);
+    std::vector<Rect> column = {
+        placed("resume.png", cx, 490),
+        placed("replay.png", cx, 400),
+        placed("menuBtn.png", cx, 315),
+        placed("homePlay.png", cx, 235),
+    };
+    for (const Rect& r : column) {
+        expectInside(r, box);
+    }
+    column.push_back(placed("paused_paused.png", cx, 593));
+    expectApart(column);
+}
+
+TEST_F(MenuAssetsTest, HiddenObjectHudFitsTheBottomBand) {
+    const Size hint = imageSize("hint1.png");
+    const double y = hint.h / 1.3;
+    std::vector<Rect> nodes = {
+        placed("hint1.png", hint.w / 2.1 + 10, y),
+        placed("hint2.png", hint.w / 2.15 * 3 + 25, y),
+        placed("hint3.png", hint.w / 2.15 * 5 + 40, y),
+    };
+    const double listStart = nodes.back().x1;
+    for (int k = 0; k < 5; ++k) {
+        nodes.push_back(placed("box.png", listStart + 58.5 + 117 * k, y + 2));
+    }
+    nodes.push_back(placed("paused-button.png", kW - 160, 50));
+    nodes.push_back(placed("penal_time.png", kW - 82, 50));
+    nodes.push_back({"found label", kW - 27 - 18, 38, kW - 27 + 18, 56});
+    for (const Rect& r : nodes) {
+        expectInside(r, area("screen", kW, kH));
+    }
+    expectApart(nodes);
+}
+
+TEST_F(MenuAssetsTest, TwentyTimeBarSegmentsFitTheBar) {
+    const Size back = imageSize("timeProBarBack.png");
+    double x = 17;
+    for (int k = 0; k < 20; ++k) {
+        const std::string name = "timeProBar" + std::to_string(k / 5) + ".png";
+        const Size seg = imageSize(name);
+        expectInside(placed(name, x + 18, back.h * 0.5),
+                     area("timeProBarBack.png", back.w, back.h));
+        x += seg.w + 7.5;
+    }
+    const Rect bar = placed("timeProBarBack.png", kW * 0.5, 50);
+    expectApart({placed("hint1.png", imageSize("hint1.png").w / 1.4, 50),
+                 placed("paused-button.png", kW * 0.5 - 350, 50),
+                 bar,
+                 placed("penal_time.png", kW - 160, 50),
+                 {"found label", kW - 95, 42, kW - 45, 68}});
+}
+
+TEST_F(MenuAssetsTest, FrameOpensAWindowOverThePictureOnly) {
+    const Size frame = imageSize("diff_Fream.png");
+    ASSERT_EQ(frame.w, kW);
+    ASSERT_EQ(frame.h, kH);
+    for (const int y : {0, 45, 89, 679, 767}) {
+        for (const int x : {0, 300, 512, 1023}) {
+            EXPECT_EQ(alphaAt("diff_Fream.png", x, y), 255) << "HUD band at " << x << "," << y;
+        }
+    }
+    for (const int y : {110, 384, 650}) {
+        for (const int x : {30, 512, 990}) {
+            EXPECT_EQ(alphaAt("diff_Fream.png", x, y), 0) << "window at " << x << "," << y;
+        }
+    }
+    const Size hit = imageSize("clue_result_box.png");
+    EXPECT_TRUE(hit.w >= 60 && hit.w <= 70 && hit.h == hit.w);
+}
+
+class ParticleAssetsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::FileUtils::getInstance().setSearchRoot(kAssets);
+        auto scene = engine::Scene::create();
+        scene_ = scene.get();
+        engine::Director::getInstance()->runWithScene(std::move(scene));
+        layer_ = scene_->addChild(engine::Layer::create());
+    }
+    void TearDown() override {
+        engine::Director::resetInstance();
+        engine::TextureCache::getInstance().removeAllTextures();
+    }
+    static void run(float seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            engine::Director::getInstance()->mainLoop(1.0f / 60);
+        }
+    }
+
+    engine::Scene* scene_ = nullptr;
+    engine::Layer* layer_ = nullptr;
+};
+
+// Each emitter loads cleanly with its texture, and one-shots end while loops go on.
+TEST_F(ParticleAssetsTest, EmittersLoadAndRunAsNamed) {
+    struct Case {
+        const char* name;
+        bool loops;
+    };
+    for (const Case c : {Case{"lightParti.plist", true}, Case{"balstParticle.plist", false},
+                         Case{"StarRoundParticle.plist", true}, Case{"StarBack.plist", false},
+                         Case{"exx_particale_.plist", false}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::LogCapture log;
+        engine::ParticleSystem* system = layer_->addChild(engine::ParticleSystem::create(c.name));
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+        run(0.25f);
+        EXPECT_GT(system->getParticleCount(), 0u);
+        run(4.0f);
+        EXPECT_EQ(system->isActive(), c.loops);
+        EXPECT_EQ(system->getParticleCount() > 0, c.loops);
+    }
+}
+
+}  // namespace

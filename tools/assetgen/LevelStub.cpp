@@ -1,6 +1,0 @@
-#include "tools/assetgen/Generators.h"
-
-namespace assetgen {
-void addHiddenLevelJobs(JobList&, const GeneratorOptions&) {}
-void addDifferenceLevelJobs(JobList&, const GeneratorOptions&) {}
-}  // namespace assetgen
