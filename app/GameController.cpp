@@ -15,6 +15,7 @@
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
 #include "screens/SplashScreen.h"
+#include "stages/HiddenPlay.h"
 
 namespace game {
 namespace {
@@ -56,10 +57,13 @@ void GameController::createScene(int type, int a, [[maybe_unused]] int b) {
         case kSplash:
             director->runWithScene(SplashScreen::scene());
             break;
+        case kHiddenStage:
+            engine::TextureCache::getInstance().removeUnusedTextures();
+            director->replaceScene(HiddenPlay::scene(a));
+            break;
         case kMainMenu:
         case kChapterSelection:
         case kLevelSelection:
-        case kHiddenStage:
         case kDifferenceStage:
             // These screens are not built yet: the router only records the types.
             engine::Log::debug("scene type %d (level %d) has no screen yet", type, a);

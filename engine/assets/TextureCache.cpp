@@ -63,4 +63,13 @@ void TextureCache::removeAllTextures() {
     textures_.clear();
 }
 
+std::vector<std::string> TextureCache::keys() const {
+    std::vector<std::string> out;
+    out.reserve(textures_.size());
+    for (const auto& entry : textures_) {
+        out.push_back(entry.first);
+    }
+    return out;
+}
+
 }  // namespace engine

@@ -27,6 +27,8 @@ class TextureCache {
     // Drops every entry; textures still shown stay alive with their sprites.
     void removeAllTextures();
     size_t count() const { return textures_.size(); }
+    // The names of the cached images, in name order.
+    std::vector<std::string> keys() const;
 
   private:
     TextureCache() = default;

@@ -18,6 +18,9 @@ public:
     Scenario& add(const std::string& line);
     Scenario& wait(double seconds);
     Scenario& tap(float x, float y);
+    // A dump in the script that is not looked at: the next dump's audio and host calls are
+    // only those made after this point.
+    Scenario& mark() { return add("dump"); }
     // Runs everything so far plus a dump; fails the test on a bad exit.
     nlohmann::json dump();
     const GameRun& lastRun() const { return last_; }

@@ -1,0 +1,357 @@
+#include "stages/StageLayer.h"
+
+#include <cstdio>
+
+#include "app/GameController.h"
+#include "app/SavedKeys.h"
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/LayerColor.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Menu.h"
+#include "engine/nodes/MenuItemSprite.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/services/KeyValueStore.h"
+#include "platform/Extras.h"
+
+namespace game {
+namespace {
+
+using engine::Vec2;
+
+std::string clockText(int seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+std::string starImage(bool lit) { return lit ? "level_screen_star_1.png" : "level_screen_star_0.png"; }
+
+}  // namespace
+
+StageLayer::StageLayer(int level, const char* className) : mainLevelNo(level) {
+    setName(className);
+    winSize = engine::Director::getInstance()->getWinSize();
+}
+
+engine::MenuItemSprite* StageLayer::addButton(engine::Node* parent, const std::string& image,
+                                              int tag, Vec2 position, bool aspectScaled,
+                                              std::function<void(engine::Node*)> callback,
+                                              const std::string& name) {
+    auto item = engine::MenuItemSprite::create(engine::Sprite::create(image),
+                                               engine::Sprite::create(image), std::move(callback));
+    item->setName(name);
+    item->setTag(tag);
+    item->setPosition(position);
+    if (aspectScaled) {
+        item->setScaleX(GameController::getInstance()->buttonScaleX);
+    }
+    auto menu = engine::Menu::create();
+    menu->setPosition(0, 0);
+    auto* raw = menu->addChild(std::move(item));
+    parent->addChild(std::move(menu));
+    return raw;
+}
+
+engine::MenuItemSprite* StageLayer::popupButton(engine::Node* parent, const std::string& image,
+                                                int tag, Vec2 position, bool aspectScaled,
+                                                const std::string& name) {
+    return addButton(parent, image, tag, position, aspectScaled,
+                     [this](engine::Node* sender) { call_popup_btn(sender); }, name);
+}
+
+void StageLayer::addOverlayBase(engine::Node* overlay, uint8_t opacity) {
+    auto dim = engine::LayerColor::create({0, 0, 0, opacity});
+    dim->setName("dim");
+    overlay->addChild(std::move(dim));
+    auto* backdrop = popupButton(overlay, "mainBG.jpg", engine::Node::kInvalidTag,
+                                 Vec2(winSize.width / 2, winSize.height / 2), false, "backdrop");
+    backdrop->getNormalImage()->setOpacity(0);
+    backdrop->getSelectedImage()->setOpacity(0);
+}
+
+void StageLayer::createKeyListener() {
+    auto keys = std::make_unique<engine::EventListenerKeyboard>();
+    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) {
+        onKeyReleased(code, event);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        std::move(keys), this);
+}
+
+void StageLayer::createReadyLayer() {
+    auto layer = engine::Layer::create();
+    layer->setName("readyLayer");
+    readyLayer = layer.get();
+    addOverlayBase(readyLayer, 235);
+    auto text = engine::Sprite::create("start_READY.png");
+    text->setName("readyText");
+    text->setPosition(winSize.width * 0.5f, winSize.height * 0.5f);
+    readyText = readyLayer->addChild(std::move(text));
+    addChild(std::move(layer), 10);
+}
+
+void StageLayer::startReadyAnimation() {
+    using namespace engine;
+    readyText->runAction(Sequence::create(
+        DelayTime::create(1.0f), Spawn::create(ScaleTo::create(0.8f, 20.0f), FadeOut::create(1.0f))));
+    readyLayer->runAction(Sequence::create(DelayTime::create(2.0f), ScaleTo::create(0.0f, 0.0f),
+                                           Hide::create(), CallFunc::create([this] { StartTimer(); })));
+}
+
+void StageLayer::createPauseLayer() {
+    auto layer = engine::Layer::create();
+    layer->setName("pauseLayer");
+    pauseLayer = layer.get();
+    addOverlayBase(pauseLayer, 235);
+    const float cx = winSize.width * 0.5f;
+    auto box = engine::Sprite::create("paused_box.png");
+    box->setName("pauseBox");
+    box->setPosition(cx, winSize.height * 0.5f + 10);
+    pauseLayer->addChild(std::move(box));
+    auto title = engine::Sprite::create("paused_paused.png");
+    title->setName("pauseTitle");
+    title->setPosition(cx, 593);
+    pauseLayer->addChild(std::move(title));
+    pauseHomeButton = popupButton(pauseLayer, "homePlay.png", kHomeTag, {cx, 235}, true, "pauseHomeButton");
+    resumeButton = popupButton(pauseLayer, "resume.png", kResumeTag, {cx, 490}, true, "resumeButton");
+    pauseReplayButton = popupButton(pauseLayer, "replay.png", kReplayTag, {cx, 400}, true, "pauseReplayButton");
+    pauseMenuButton = popupButton(pauseLayer, "menuBtn.png", kMenuTag, {cx, 315}, true, "pauseMenuButton");
+    pauseLayer->setVisible(false);
+    pauseLayer->setScale(0);
+    addChild(std::move(layer), 8);
+}
+
+void StageLayer::createCompLayer() {
+    auto layer = engine::Layer::create();
+    layer->setName("compLayer");
+    compLayer = layer.get();
+    addOverlayBase(compLayer, 235);
+    const float cx = winSize.width * 0.5f;
+    auto box = engine::Sprite::create("level_screen_box.png");
+    box->setName("compBox");
+    box->setPosition(cx, winSize.height * 0.5f - 20);
+    compLayer->addChild(std::move(box));
+
+    auto title = engine::Sprite::create("levelcompletedtex.png");
+    title->setName("compTitle");
+    title->setPosition(cx, 583);
+    compTitle = compLayer->addChild(std::move(title));
+
+    auto levelLabel = engine::Label::createWithTTF(std::to_string(mainLevelNo) + "-" + std::to_string(stageNumber()),
+                                                   "Roboto-Medium.ttf", 25);
+    levelLabel->setName("levelLabel");
+    levelLabel->setPosition(cx, 500);
+    compLayer->addChild(std::move(levelLabel));
+
+    const float aspect = GameController::getInstance()->buttonScaleX;
+    auto sb = engine::Sprite::create("level_screen_score-box.png");
+    sb->setName("scoreBox");
+    sb->setPosition(cx + 45, 345);
+    sb->setScaleX(aspect);
+    scoreBox = compLayer->addChild(std::move(sb));
+    auto score = engine::Label::createWithTTF("0", "Roboto-Medium.ttf", 25);
+    score->setName("scoreLabel");
+    score->setPosition(cx + 40, 330);
+    scoreLabel = compLayer->addChild(std::move(score));
+
+    auto badge = engine::Sprite::create("popup_high-score.png");
+    badge->setName("highScoreBadge");
+    badge->setPosition(cx + 45, 440);
+    badge->setScaleX(aspect);
+    highScoreBadge = compLayer->addChild(std::move(badge));
+    auto best = engine::Label::createWithTTF("0", "Roboto-Medium.ttf", 25);
+    best->setName("bestScoreLabel");
+    best->setPosition(cx + 40, 425);
+    bestScoreLabel = compLayer->addChild(std::move(best));
+
+    // The panel's home, replay and menu buttons act as the pause overlay's buttons of the same
+    // image because they carry the same tags.
+    popupButton(compLayer, "homePlay.png", pauseHomeButton->getTag(), {cx, 185}, true, "compHomeButton");
+    compReplayButton = popupButton(compLayer, "replay.png", pauseReplayButton->getTag(),
+                                   {cx - 155, 255}, true, "compReplayButton");
+    nextButton = popupButton(compLayer, "next.png", kNextTag, {cx, 255}, true, "nextButton");
+    compMenuButton = popupButton(compLayer, "menuBtn.png", pauseMenuButton->getTag(),
+                                 {cx + 155, 255}, true, "compMenuButton");
+    rateButton = popupButton(compLayer, "rate.png", kRateTag, {690, 430}, true, "rateButton");
+    shareButton = popupButton(compLayer, "share.png", kShareTag, {690, 335}, true, "shareButton");
+
+    auto plate = engine::Sprite::create(stageNumber() == 1 ? "level_screen_popup_img_0.png"
+                                                           : "level_screen_popup_img_1.png");
+    plate->setName("starPlate");
+    plate->setPosition(375, 383);
+    auto* plateRaw = compLayer->addChild(std::move(plate), 0);
+    for (int k = 0; k < kStarCount; ++k) {
+        auto star = engine::Sprite::create(starImage(false));
+        star->setName("stars[" + std::to_string(k) + "]");
+        const float w = star->getContentSize().width;
+        const float kw = float(k) * w;
+        star->setPosition(float(double(w) / 0.9 + double(kw) / 1.1), 45);
+        stars[size_t(k)] = plateRaw->addChild(std::move(star));
+    }
+    compLayer->setScale(0);
+    compLayer->setVisible(false);
+    addChild(std::move(layer), 3);
+}
+
+void StageLayer::createRateLayer() {
+    auto layer = engine::Layer::create();
+    layer->setName("rateLayer");
+    rateLayer = layer.get();
+    rateLayer->setVisible(false);
+    addOverlayBase(rateLayer, 150);
+    auto bg = engine::Sprite::create("rate-bg.png");
+    bg->setName("rateBackground");
+    bg->setPosition(winSize.width * 0.5f, winSize.height * 0.5f);
+    const double bw = bg->getContentSize().width;
+    rateLayer->addChild(std::move(bg));
+    const double laterH = engine::Sprite::create("rate_later.png")->getContentSize().height;
+    rateLaterButton = popupButton(rateLayer, "rate_later.png", kRateLaterTag,
+                                  Vec2(float(bw * 0.5 + 90), float(laterH * 2.6)), true,
+                                  "rateLaterButton");
+    const double nowH = engine::Sprite::create("rate_now.png")->getContentSize().height;
+    rateNowButton = popupButton(rateLayer, "rate_now.png", rateButton->getTag(),
+                                Vec2(float(bw * 0.5 - 90), float(nowH * 2.6)), true, "rateNowButton");
+    rateLayer->setScale(0);
+    addChild(std::move(layer), 8);
+}
+
+void StageLayer::StartTimer() {
+    StopTimer();
+    auto tick = engine::RepeatForever::create(engine::Sequence::create(
+        engine::DelayTime::create(1.0f),
+        engine::CallFuncN::create([this](engine::Node* node) { timerCounter(node); })));
+    tick->setTag(kTimerActionTag);
+    runAction(std::move(tick));
+}
+
+void StageLayer::StopTimer() { stopActionByTag(kTimerActionTag); }
+
+void StageLayer::timerCounter(engine::Node*) {
+    GameController* gc = GameController::getInstance();
+    const int t = timeLeft - 1;
+    timeLeft = t < 0 ? 0 : t;
+    timeLabel->setString(clockText(timeLeft));
+    onTick();
+    if (timeLeft >= 1 && timeLeft <= 5) {
+        gc->playSFX("timelow.mp3");
+    }
+    if (timeLeft == 0) {
+        gameOver();
+    }
+}
+
+void StageLayer::gameOver() {
+    GameController* gc = GameController::getInstance();
+    gc->playSFX("game_over.mp3");
+    rateButton->setPositionX(rateButton->getPositionX() - 30);
+    shareButton->setPositionX(shareButton->getPositionX() - 30);
+    compTitle->setTexture("popup_gameover.png");
+    for (engine::Node* n : std::initializer_list<engine::Node*>{nextButton, scoreBox, highScoreBadge,
+                                                                scoreLabel, bestScoreLabel}) {
+        n->setScale(0);
+    }
+    // Without the next button the row closes up: replay and menu meet in the middle.
+    const float cx = winSize.width * 0.5f;
+    compReplayButton->setPositionX(cx - 77.5f);
+    compMenuButton->setPositionX(cx + 77.5f);
+    StopTimer();
+    showPanel();
+    requestAd();
+    if (reloadsAdLater()) {
+        runAction(engine::Sequence::create(
+            engine::DelayTime::create(3.0f),
+            engine::CallFunc::create([] { GameController::getInstance()->getExtras().loadAds(2); })));
+    }
+}
+
+void StageLayer::requestAd() {
+    Extras& extras = GameController::getInstance()->getExtras();
+    extras.showAds(2);
+    extras.loadAds(2);
+}
+
+void StageLayer::showPanel() {
+    compLayer->setVisible(true);
+    compLayer->setScale(0);
+    compLayer->runAction(engine::Sequence::create(
+        engine::DelayTime::create(1.0f), engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f))));
+}
+
+int StageLayer::completeStage() {
+    GameController* gc = GameController::getInstance();
+    gc->playSFX("levelcompleted.mp3");
+    requestAd();
+    const int score = int(double(timeLeft) * 9.0);
+    const std::string key = keys::subScoreKey(mainLevelNo, stageNumber());
+    int best = gc->getIntegerForKey(key.c_str(), score);
+    if (score >= best) {
+        gc->setIntegerForKey(key.c_str(), score);
+        best = score;
+    }
+    for (int i = 0; i < kStarCount; ++i) {
+        engine::Sprite* star = stars[size_t(i)];
+        const bool lit = best > 5 + 200 * i;
+        star->setSpriteFrame(
+            engine::Sprite::create(starImage(lit))->getSpriteFrame());
+        star->setScale(0);
+        std::vector<std::unique_ptr<engine::FiniteTimeAction>> steps;
+        steps.push_back(engine::DelayTime::create(1.5f + 0.2f * float(i)));
+        steps.push_back(engine::ScaleTo::create(0.3f, 1.2f));
+        if (lit) {
+            steps.push_back(engine::CallFunc::create([] { GameController::getInstance()->playSFX("star.mp3"); }));
+        }
+        steps.push_back(engine::ScaleTo::create(0.3f, 1.0f));
+        star->runAction(engine::Sequence::create(std::move(steps)));
+    }
+    scoreLabel->setString(std::to_string(score));
+    bestScoreLabel->setString(std::to_string(best));
+    return score;
+}
+
+void StageLayer::onRatePressed() { GameController::getInstance()->getExtras().openAppStore(); }
+
+void StageLayer::call_popup_btn(engine::Node* sender) {
+    GameController* gc = GameController::getInstance();
+    const int t = sender->getTag();
+    gc->playSFX("click.mp3");
+    auto is = [t](const engine::MenuItemSprite* member) { return member && member->getTag() == t; };
+    if (is(pauseHomeButton)) {
+        gc->createScene(GameController::kMainMenu, 0, 0);
+    } else if (is(pauseReplayButton)) {
+        gc->createScene(ownSceneType(), mainLevelNo, 0);
+    } else if (is(nextButton)) {
+        const auto [type, level] = nextScene();
+        gc->createScene(type, level, 0);
+    } else if (is(pauseMenuButton)) {
+        gc->createScene(GameController::kLevelSelection, 0, 0);
+    } else if (is(rateButton)) {
+        onRatePressed();
+    } else if (is(shareButton)) {
+        gc->getExtras().showShareContent();
+    } else if (is(rateLaterButton)) {
+        rateLayer->setScale(0);
+    } else if (is(resumeButton)) {
+        StopTimer();
+        StartTimer();
+        pauseLayer->setVisible(false);
+        pauseLayer->runAction(engine::Sequence::create(
+            engine::DelayTime::create(0.0f), engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 0.0f))));
+    } else if (is(pauseButton)) {
+        pauseLayer->setVisible(true);
+        pauseLayer->runAction(engine::Sequence::create(
+            engine::DelayTime::create(0.0f), engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 1.0f))));
+        StopTimer();
+    }
+}
+
+void StageLayer::onKeyReleased(engine::KeyCode code, engine::Event*) {
+    GameController* gc = GameController::getInstance();
+    gc->playSFX("click.mp3");
+    if (code == engine::KeyCode::Back || code == engine::KeyCode::Backspace) {
+        gc->createScene(GameController::kLevelSelection, 0, 0);
+    }
+}
+
+}  // namespace game

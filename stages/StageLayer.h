@@ -1,0 +1,130 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/core/Layer.h"
+#include "engine/core/Size.h"
+#include "engine/core/Vec2.h"
+#include "engine/input/KeyCode.h"
+
+namespace engine {
+class Event;
+class Label;
+class LayerColor;
+class MenuItemSprite;
+class Node;
+class Sprite;
+}  // namespace engine
+
+namespace game {
+
+// What both stage scenes share: the countdown, the ready banner, the pause overlay, the
+// completion panel, the rate prompt, their buttons and the back key. Each stage adds its own
+// picture, HUD and rules.
+class StageLayer : public engine::Layer {
+public:
+    static constexpr int kTimerActionTag = 5594;
+    static constexpr int kStageSeconds = 180;
+    static constexpr int kStarCount = 5;
+
+    // Button tags, shared by every button of the same meaning.
+    static constexpr int kPauseTag = 1;
+    static constexpr int kNextTag = 2;
+    static constexpr int kHomeTag = 3;
+    static constexpr int kResumeTag = 4;
+    static constexpr int kReplayTag = 5;
+    static constexpr int kMenuTag = 6;
+    static constexpr int kRateLaterTag = 7;
+    static constexpr int kRateTag = 8;
+    static constexpr int kShareTag = 9;
+
+    // The countdown: a tick every second on this layer, under kTimerActionTag.
+    void StartTimer();
+    void StopTimer();
+    void timerCounter(engine::Node* node);
+
+    void call_popup_btn(engine::Node* sender);
+    void onKeyReleased(engine::KeyCode code, engine::Event* event);
+
+    int foundCount = 0;
+    int mainLevelNo = 0;
+    int wrongTapCount = 0;
+    int timeLeft = kStageSeconds;
+    engine::Size winSize;
+
+    engine::Label* foundLabel = nullptr;
+    engine::Label* timeLabel = nullptr;
+    engine::Label* scoreLabel = nullptr;
+    engine::Label* bestScoreLabel = nullptr;
+    engine::Sprite* compTitle = nullptr;
+    engine::Sprite* scoreBox = nullptr;
+    engine::Sprite* highScoreBadge = nullptr;
+    std::array<engine::Sprite*, kStarCount> stars{};
+    engine::Sprite* readyText = nullptr;
+
+    engine::Layer* hudLayer = nullptr;
+    engine::Layer* compLayer = nullptr;
+    engine::Layer* pauseLayer = nullptr;
+    engine::Layer* rateLayer = nullptr;
+    engine::Layer* readyLayer = nullptr;
+    engine::Layer* sceneLayer = nullptr;
+
+    engine::MenuItemSprite* pauseButton = nullptr;
+    engine::MenuItemSprite* pauseHomeButton = nullptr;
+    engine::MenuItemSprite* pauseReplayButton = nullptr;
+    engine::MenuItemSprite* pauseMenuButton = nullptr;
+    engine::MenuItemSprite* resumeButton = nullptr;
+    engine::MenuItemSprite* nextButton = nullptr;
+    engine::MenuItemSprite* rateButton = nullptr;
+    engine::MenuItemSprite* shareButton = nullptr;
+    engine::MenuItemSprite* rateNowButton = nullptr;
+    engine::MenuItemSprite* rateLaterButton = nullptr;
+
+protected:
+    explicit StageLayer(int level, const char* className);
+
+    // 1 for the hidden-object stage, 2 for the difference stage.
+    virtual int stageNumber() const = 0;
+    virtual int ownSceneType() const = 0;
+    // Where the panel's next button leads: (scene type, level).
+    virtual std::pair<int, int> nextScene() const = 0;
+    // Called on every tick after the clock label is updated, before the low-time warning.
+    virtual void onTick() {}
+    virtual void onRatePressed();
+    // The hidden-object stage asks the host to load one more ad 3 s after a game over.
+    virtual bool reloadsAdLater() const = 0;
+
+    // Registers the key listener; stages add their touch listener themselves.
+    void createKeyListener();
+    void createReadyLayer();
+    void startReadyAnimation();
+    void createPauseLayer();
+    void createCompLayer();
+    void createRateLayer();
+
+    // The shared part of completing the stage: sound, ads, score, best score, stars, labels and
+    // the panel. Returns the score; the caller applies its progress rule and next-button pulse.
+    int completeStage();
+    void gameOver();
+    void requestAd();
+    void showPanel();
+
+    // A button: two sprites of one image, alone in a menu at the origin of parent.
+    engine::MenuItemSprite* addButton(engine::Node* parent, const std::string& image, int tag,
+                                      engine::Vec2 position, bool aspectScaled,
+                                      std::function<void(engine::Node*)> callback,
+                                      const std::string& name);
+    // The dark full-screen colour and the transparent backdrop button every overlay starts with.
+    void addOverlayBase(engine::Node* overlay, uint8_t opacity);
+    engine::MenuItemSprite* popupButton(engine::Node* parent, const std::string& image, int tag,
+                                        engine::Vec2 position, bool aspectScaled,
+                                        const std::string& name);
+
+    // The panel's row of buttons, kept so game over can close the gap left by the next button.
+    engine::MenuItemSprite* compReplayButton = nullptr;
+    engine::MenuItemSprite* compMenuButton = nullptr;
+};
+
+}  // namespace game
