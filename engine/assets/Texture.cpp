@@ -31,10 +31,28 @@ SDL_Surface* checkerSurface() {
 }  // namespace
 
 Texture::Texture(std::string name, SDL_Surface* surface, bool placeholder)
-    : name_(std::move(name)), surface_(surface), placeholder_(placeholder) {}
+    : name_(std::move(name)), decoded_(surface), placeholder_(placeholder) {
+    if (decoded_->format->format == SDL_PIXELFORMAT_RGBA32) {
+        rgba_ = decoded_;
+    }
+}
 
 Texture::~Texture() {
-    SDL_FreeSurface(surface_);
+    if (rgba_ != decoded_) {
+        SDL_FreeSurface(rgba_);
+    }
+    SDL_FreeSurface(decoded_);
+}
+
+SDL_Surface* Texture::surface() const {
+    if (!rgba_) {
+        rgba_ = SDL_ConvertSurfaceFormat(decoded_, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!rgba_) {
+            Log::warning("cannot convert texture '%s' to RGBA: %s", name_.c_str(), SDL_GetError());
+            rgba_ = decoded_;
+        }
+    }
+    return rgba_;
 }
 
 std::shared_ptr<Texture> Texture::fromSurface(std::string name, SDL_Surface* surface) {
@@ -42,17 +60,7 @@ std::shared_ptr<Texture> Texture::fromSurface(std::string name, SDL_Surface* sur
         Log::warning("texture '%s' has no pixels; using the placeholder", name.c_str());
         return placeholder(std::move(name));
     }
-    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
-                            ? surface
-                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba != surface) {
-        SDL_FreeSurface(surface);
-    }
-    if (!rgba) {
-        Log::warning("cannot convert texture '%s' to RGBA: %s", name.c_str(), SDL_GetError());
-        return placeholder(std::move(name));
-    }
-    return std::shared_ptr<Texture>(new Texture(std::move(name), rgba, false));
+    return std::shared_ptr<Texture>(new Texture(std::move(name), surface, false));
 }
 
 std::shared_ptr<Texture> Texture::placeholder(std::string name) {

@@ -40,7 +40,7 @@ SDL_Texture* SdlRenderBackend::textureFor(Texture& texture) {
         upload && upload->owner == renderer_ && *upload->ownerAlive) {
         return upload->texture;
     }
-    SDL_Texture* sdl = SDL_CreateTextureFromSurface(renderer_, texture.surface());
+    SDL_Texture* sdl = SDL_CreateTextureFromSurface(renderer_, texture.decodedSurface());
     if (!sdl) {
         Log::warning("cannot upload texture '%s': %s", texture.name().c_str(), SDL_GetError());
         return nullptr;
