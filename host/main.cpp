@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameController.h"
+#include "engine/hosts/DesktopHost.h"
 #include "engine/hosts/HeadlessRunner.h"
 #include "engine/hosts/HostOptions.h"
 #include "host/AppMain.h"
@@ -21,9 +22,14 @@ int main(int argc, char** argv) {
     auto app = game::createApplication();
 
     if (!options.headless) {
-        std::cerr << "The desktop window is not built yet; run the game headless:\n"
-                  << "  game --headless --script FILE\n";
-        return 1;
+        if (auto problem = engine::DesktopHost::displayProblem()) {
+            std::cerr << "No display is available (" << *problem << "), so the game window "
+                      << "cannot open. Run the game headless instead:\n"
+                      << "  " << argv[0] << " --headless --script FILE\n";
+            return 1;
+        }
+        engine::DesktopHost host(*app, options);
+        return host.run();
     }
     engine::HeadlessRunner::Hooks hooks;
     hooks.requestScene = [](int type, int arg) {

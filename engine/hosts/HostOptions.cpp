@@ -1,6 +1,7 @@
 #include "engine/hosts/HostOptions.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -26,11 +27,25 @@ bool parseFrame(const std::string& text, Size& out) {
     return true;
 }
 
+bool parseSeconds(const std::string& text, double& out) {
+    double seconds = 0;
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, seconds);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(seconds) || seconds < 0) {
+        return false;
+    }
+    out = seconds;
+    return true;
+}
+
 }  // namespace
 
 const char* HostOptions::usage() {
     return "usage: game [--headless] [--script FILE|-] [--assets DIR] [--store PATH]\n"
-           "            [--frame WxH] [--seed N] [--fullscreen]\n";
+           "            [--frame WxH] [--seed N] [--fullscreen]\n"
+           "            [--capture SECONDS FILE] [--quit-after SECONDS]\n"
+           "  --capture     the window as a PNG after SECONDS of game time, then quit\n"
+           "  --quit-after  quit after SECONDS of game time (both desktop only)\n";
 }
 
 std::optional<std::string> HostOptions::parse(const std::vector<std::string>& args, HostOptions& out) {
@@ -47,6 +62,23 @@ std::optional<std::string> HostOptions::parse(const std::vector<std::string>& ar
             o.headless = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--capture" || a == "--quit-after") {
+            const auto v = value();
+            double seconds = 0;
+            if (!v || !parseSeconds(*v, seconds)) {
+                const std::string got = v ? ", got '" + *v + "'" : "";
+                return a + " wants a number of seconds, 0 or more" + got;
+            }
+            if (a == "--quit-after") {
+                o.quitAfter = seconds;
+            } else {
+                const auto file = value();
+                if (!file) {
+                    return "--capture needs SECONDS and FILE";
+                }
+                o.captureAt = seconds;
+                o.capturePath = *file;
+            }
         } else if (a == "--assets" || a == "--store" || a == "--frame" || a == "--seed" ||
                    a == "--script") {
             const auto v = value();

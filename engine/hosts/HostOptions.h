@@ -18,6 +18,11 @@ struct HostOptions {
     Size frameSize{1024, 768};
     std::optional<uint32_t> seed;
     std::string scriptPath;  // "-" for standard input
+    // Desktop only: write the window's pixels to capturePath once the game clock reaches
+    // captureAt seconds, then quit; or just quit at quitAfter seconds.
+    std::optional<double> captureAt;
+    std::string capturePath;
+    std::optional<double> quitAfter;
 
     // Parses argv; on failure returns the message to show and leaves out untouched.
     static std::optional<std::string> parse(const std::vector<std::string>& args, HostOptions& out);

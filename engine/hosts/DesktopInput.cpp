@@ -1,0 +1,210 @@
+#include "engine/hosts/DesktopInput.h"
+
+#include <optional>
+#include <set>
+
+#include "engine/core/GLView.h"
+#include "engine/input/EventDispatcher.h"
+
+namespace engine {
+namespace {
+
+std::optional<KeyCode> keyCodeFor(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::Back;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+DesktopInput::DesktopInput(EventDispatcher& dispatcher, const GLView& view)
+    : dispatcher_(dispatcher), view_(view), windowSize_(view.getFrameSize()) {}
+
+Vec2 DesktopInput::windowToDesign(float x, float y) const {
+    const Size frame = view_.getFrameSize();
+    return view_.frameToDesign(
+        {x * frame.width / windowSize_.width, y * frame.height / windowSize_.height});
+}
+
+Vec2 DesktopInput::normalisedToDesign(float x, float y) const {
+    const Size frame = view_.getFrameSize();
+    return view_.frameToDesign({x * frame.width, y * frame.height});
+}
+
+bool DesktopInput::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            handleMouseButton(event.button);
+            return true;
+        case SDL_MOUSEMOTION:
+            handleMouseMotion(event.motion);
+            return true;
+        case SDL_MOUSEWHEEL:
+            handleWheel(event.wheel);
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            handleFinger(event.type, event.tfinger);
+            return true;
+        case SDL_MULTIGESTURE:
+            // The fingers behind the gesture arrive as finger events already.
+            return true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            handleKey(event.key);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void DesktopInput::handleMouseButton(const SDL_MouseButtonEvent& button) {
+    // Touch screens report their fingers as finger events; their mouse copies would double them.
+    if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) {
+        return;
+    }
+    const EventDispatcher::TouchPoint point{kMouseId,
+                                            windowToDesign(float(button.x), float(button.y))};
+    if (button.type == SDL_MOUSEBUTTONDOWN && !mouseDown_) {
+        mouseDown_ = true;
+        dispatcher_.handleTouchesBegin({point});
+    } else if (button.type == SDL_MOUSEBUTTONUP && mouseDown_) {
+        mouseDown_ = false;
+        dispatcher_.handleTouchesEnd({point});
+    }
+}
+
+void DesktopInput::handleMouseMotion(const SDL_MouseMotionEvent& motion) {
+    if (motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) {
+        return;
+    }
+    dispatcher_.handleTouchesMove({{kMouseId, windowToDesign(float(motion.x), float(motion.y))}});
+}
+
+int DesktopInput::freeFingerId() const {
+    std::set<int> used;
+    for (const auto& [key, id] : fingers_) {
+        used.insert(id);
+    }
+    int id = kFirstFingerId;
+    while (used.count(id)) {
+        ++id;
+    }
+    return id;
+}
+
+void DesktopInput::handleFinger(Uint32 type, const SDL_TouchFingerEvent& finger) {
+    if (finger.touchId == SDL_MOUSE_TOUCHID) {
+        return;
+    }
+    const auto key = std::make_pair(finger.touchId, finger.fingerId);
+    const Vec2 location = normalisedToDesign(finger.x, finger.y);
+    const auto it = fingers_.find(key);
+    if (type == SDL_FINGERDOWN) {
+        if (it != fingers_.end()) {
+            return;
+        }
+        const int id = freeFingerId();
+        fingers_[key] = id;
+        dispatcher_.handleTouchesBegin({{id, location}});
+        return;
+    }
+    if (it == fingers_.end()) {
+        return;
+    }
+    const EventDispatcher::TouchPoint point{it->second, location};
+    if (type == SDL_FINGERMOTION) {
+        dispatcher_.handleTouchesMove({point});
+    } else {
+        fingers_.erase(it);
+        dispatcher_.handleTouchesEnd({point});
+    }
+}
+
+void DesktopInput::beginWheelGesture(Vec2 centre) {
+    wheelActive_ = true;
+    wheelCentre_ = centre;
+    wheelHalfSpan_ = kWheelStartHalfSpan;
+    const Vec2 offset{wheelHalfSpan_, 0};
+    dispatcher_.handleTouchesBegin(
+        {{kWheelFingerIds[0], centre - offset}, {kWheelFingerIds[1], centre + offset}});
+}
+
+void DesktopInput::endWheelGesture() {
+    if (!wheelActive_) {
+        return;
+    }
+    wheelActive_ = false;
+    const Vec2 offset{wheelHalfSpan_, 0};
+    dispatcher_.handleTouchesCancel(
+        {{kWheelFingerIds[0], wheelCentre_ - offset}, {kWheelFingerIds[1], wheelCentre_ + offset}});
+}
+
+void DesktopInput::handleWheel(const SDL_MouseWheelEvent& wheel) {
+    // A drag in progress owns the pointer; a third finger would turn it into something else.
+    if (wheel.which == SDL_TOUCH_MOUSEID || mouseDown_) {
+        return;
+    }
+    float amount = wheel.preciseY != 0 ? wheel.preciseY : float(wheel.y);
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+        amount = -amount;
+    }
+    if (amount == 0) {
+        return;
+    }
+    const float step = amount > 0 ? kWheelStep : -kWheelStep;
+    const float next = wheelHalfSpan_ + step;
+    if (wheelActive_ && (next < kWheelMinHalfSpan || next > kWheelMaxHalfSpan)) {
+        // Fingers cannot go further: lift them and start again at the middle of the range.
+        endWheelGesture();
+    }
+    if (!wheelActive_) {
+        beginWheelGesture(windowToDesign(float(wheel.mouseX), float(wheel.mouseY)));
+    }
+    wheelIdle_ = 0;
+    wheelHalfSpan_ += step;
+    const Vec2 offset{wheelHalfSpan_, 0};
+    dispatcher_.handleTouchesMove(
+        {{kWheelFingerIds[0], wheelCentre_ - offset}, {kWheelFingerIds[1], wheelCentre_ + offset}});
+}
+
+void DesktopInput::advance(double seconds) {
+    if (!wheelActive_) {
+        return;
+    }
+    wheelIdle_ += seconds;
+    if (wheelIdle_ >= kWheelIdleSeconds) {
+        endWheelGesture();
+    }
+}
+
+void DesktopInput::handleKey(const SDL_KeyboardEvent& key) {
+    // Auto-repeat would press Back again and again while the key is held.
+    if (key.repeat != 0) {
+        return;
+    }
+    const auto code = keyCodeFor(key.keysym.sym);
+    if (!code) {
+        return;
+    }
+    if (key.type == SDL_KEYDOWN) {
+        dispatcher_.dispatchKeyPressed(*code);
+    } else {
+        dispatcher_.dispatchKeyReleased(*code);
+    }
+}
+
+}  // namespace engine
