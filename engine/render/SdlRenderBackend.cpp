@@ -1,6 +1,7 @@
 #include "engine/render/SdlRenderBackend.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/Texture.h"
 #include "engine/services/Log.h"
@@ -57,47 +58,50 @@ void SdlRenderBackend::clear(Color4B color) {
     SDL_RenderClear(renderer_);
 }
 
-void SdlRenderBackend::addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
-                                int depth) {
+void SdlRenderBackend::addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
     const float minX = std::min({a.position.x, b.position.x, c.position.x});
     const float maxX = std::max({a.position.x, b.position.x, c.position.x});
     const float minY = std::min({a.position.y, b.position.y, c.position.y});
     const float maxY = std::max({a.position.y, b.position.y, c.position.y});
-    if (!splitLarge_ || depth >= 12 || (maxX - minX <= kMaxPiece && maxY - minY <= kMaxPiece)) {
+    const float extent = std::max(maxX - minX, maxY - minY);
+    const int n = splitLarge_ && std::isfinite(extent)
+                      ? std::clamp(int(std::ceil(extent / kMaxPiece)), 1, kMaxSplits)
+                      : 1;
+    if (n == 1) {
         pieces_.push_back(a);
         pieces_.push_back(b);
         pieces_.push_back(c);
         return;
     }
-    // Split the longest edge at its middle; the texture mapping stays exactly affine.
-    auto lengthSq = [](const SDL_Vertex& p, const SDL_Vertex& q) {
-        const float dx = p.position.x - q.position.x;
-        const float dy = p.position.y - q.position.y;
-        return dx * dx + dy * dy;
+    // A regular grid of n x n small triangles. Two triangles sharing an edge put the same points
+    // on it (the formula below is symmetric in the two edge ends' roles), so no cracks open.
+    auto at = [&](int i, int j) {
+        const float u = float(i) / float(n);
+        const float v = float(j) / float(n);
+        auto lerp = [&](float p, float q, float r) { return p + (q - p) * u + (r - p) * v; };
+        SDL_Vertex out;
+        out.position = {lerp(a.position.x, b.position.x, c.position.x),
+                        lerp(a.position.y, b.position.y, c.position.y)};
+        // Rounding may step a hair outside [0, 1], which SDL refuses.
+        out.tex_coord = {std::clamp(lerp(a.tex_coord.x, b.tex_coord.x, c.tex_coord.x), 0.0f, 1.0f),
+                         std::clamp(lerp(a.tex_coord.y, b.tex_coord.y, c.tex_coord.y), 0.0f, 1.0f)};
+        out.color = {Uint8(std::lround(lerp(a.color.r, b.color.r, c.color.r))),
+                     Uint8(std::lround(lerp(a.color.g, b.color.g, c.color.g))),
+                     Uint8(std::lround(lerp(a.color.b, b.color.b, c.color.b))),
+                     Uint8(std::lround(lerp(a.color.a, b.color.a, c.color.a)))};
+        return out;
     };
-    auto mid = [](const SDL_Vertex& p, const SDL_Vertex& q) {
-        SDL_Vertex m;
-        m.position = {(p.position.x + q.position.x) * 0.5f, (p.position.y + q.position.y) * 0.5f};
-        m.tex_coord = {(p.tex_coord.x + q.tex_coord.x) * 0.5f, (p.tex_coord.y + q.tex_coord.y) * 0.5f};
-        m.color = {Uint8((p.color.r + q.color.r) / 2), Uint8((p.color.g + q.color.g) / 2),
-                   Uint8((p.color.b + q.color.b) / 2), Uint8((p.color.a + q.color.a) / 2)};
-        return m;
-    };
-    const float ab = lengthSq(a, b);
-    const float bc = lengthSq(b, c);
-    const float ca = lengthSq(c, a);
-    if (ab >= bc && ab >= ca) {
-        const SDL_Vertex m = mid(a, b);
-        addPiece(a, m, c, depth + 1);
-        addPiece(m, b, c, depth + 1);
-    } else if (bc >= ca) {
-        const SDL_Vertex m = mid(b, c);
-        addPiece(a, b, m, depth + 1);
-        addPiece(a, m, c, depth + 1);
-    } else {
-        const SDL_Vertex m = mid(c, a);
-        addPiece(a, b, m, depth + 1);
-        addPiece(m, b, c, depth + 1);
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i + j < n; ++i) {
+            pieces_.push_back(at(i, j));
+            pieces_.push_back(at(i + 1, j));
+            pieces_.push_back(at(i, j + 1));
+            if (i + j + 2 <= n) {
+                pieces_.push_back(at(i + 1, j));
+                pieces_.push_back(at(i + 1, j + 1));
+                pieces_.push_back(at(i, j + 1));
+            }
+        }
     }
 }
 
@@ -130,7 +134,7 @@ void SdlRenderBackend::submit(const DrawList& list) {
         pieces_.clear();
         for (uint32_t k = 0; k + 2 < c.indexCount; k += 3) {
             const int* tri = indices.data() + c.firstIndex + k;
-            addPiece(toSdl(tri[0]), toSdl(tri[1]), toSdl(tri[2]), 0);
+            addPiece(toSdl(tri[0]), toSdl(tri[1]), toSdl(tri[2]));
         }
         if (SDL_RenderGeometry(renderer_, texture, pieces_.data(), int(pieces_.size()), nullptr, 0) != 0) {
             Log::warning("drawing failed: %s", SDL_GetError());

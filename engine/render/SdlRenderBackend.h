@@ -25,9 +25,10 @@ public:
 
 private:
     SDL_Texture* textureFor(Texture& texture);
-    void addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int depth);
+    void addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
 
     static constexpr float kMaxPiece = 96;
+    static constexpr int kMaxSplits = 64;
 
     SDL_Renderer* renderer_;
     // Shared with every upload: uploads made by a renderer that is gone must not be destroyed.

@@ -143,7 +143,11 @@ TEST_F(TexturedTest, UploadsASharedTextureOnceAndFreesItWithTheTexture) {
         backend.submit(list);
         backend.submit(list);
         EXPECT_EQ(backend.uploadCount(), 1u);
-        EXPECT_NE(texture.lock()->rendererData(), nullptr);
+        {
+            const std::shared_ptr<engine::Texture> held = texture.lock();
+            ASSERT_TRUE(held);
+            EXPECT_TRUE(held->rendererData() != nullptr);
+        }
 
         // Gone from the cache and from the screen, the texture and its upload go.
         root.reset();

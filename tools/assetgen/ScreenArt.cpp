@@ -248,9 +248,10 @@ void drawScoreBox(Canvas& c, const std::string& caption, Rgb face, Rgb lip) {
     const double h = c.height();
     FP::slab(cr, 1, 1, w - 2, h - 2, 16, face, lip, 5, 2);
     FP::text(cr, caption, w / 2, 14, 14, P::kWhite, w - 20, 2, lip);
-    // The well the score is written in, 15 points below the image's centre.
+    // The well the score is written in, 15 points below the image's centre; dark, because the
+    // game writes the score in white.
     FP::roundedRect(cr, 10, 24, w - 20, h - 34, 10);
-    FP::setColor(cr, P::kWhite);
+    FP::setColor(cr, lip);
     cairo_fill(cr);
 }
 

@@ -245,8 +245,9 @@ std::vector<ArtPiece> StageArt::pieces() {
              const double w = c.width();
              FP::slab(cr, 1, 1, w - 2, c.height() - 2, 16, P::kYellow, P::kOrangeDark, 5, 2);
              FP::text(cr, "BEST", w / 2, 14, 14, P::kWhite, w - 20, 2, P::kOrangeDark);
+             // A dark well: the game writes the best score in white.
              FP::roundedRect(cr, 10, 24, w - 20, c.height() - 34, 10);
-             FP::setColor(cr, P::kWhite);
+             FP::setColor(cr, P::kOrangeDark);
              cairo_fill(cr);
          }},
         {"rate-bg.png", 1024, 768, drawRatePrompt},
