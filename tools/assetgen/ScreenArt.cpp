@@ -232,12 +232,14 @@ void drawLock(Canvas& c, Rng&) {
 void drawPopupBox(Canvas& c, Rng&) {
     cairo_t* cr = c.cr();
     FP::card(cr, 0, 0, c.width(), c.height(), 32, P::kCream, P::kTeal, 8);
-    FP::roundedRect(cr, 8, 8, c.width() - 18, 58, 26);
+    // A header deep enough to hold the level number the screens write 74 to 94 points below
+    // the box's top edge.
+    FP::roundedRect(cr, 8, 8, c.width() - 18, 100, 26);
     FP::setColor(cr, P::kTeal);
     cairo_fill(cr);
     FP::setColor(cr, P::kWhite, 0.5);
     for (int i = 0; i < 3; ++i) {
-        FP::starPath(cr, c.width() / 2.0 - 40 + 40 * i, 37, i == 1 ? 15 : 11, 0.45);
+        FP::starPath(cr, c.width() / 2.0 - 40 + 40 * i, 30, i == 1 ? 15 : 11, 0.45);
         cairo_fill(cr);
     }
 }
