@@ -1,5 +1,6 @@
-// Frame cost of drawing a busy tree off-screen (300 sprites, 10 labels, two 200-particle
-// systems): building the draw list alone, and the whole software-rendered frame.
+// Frame cost of drawing off-screen: building the draw list alone, and the whole software-rendered
+// frame, for the hidden-object stage in play (the busiest screen) and for a synthetic tree of 300
+// sprites, 10 labels and two 200-particle systems.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL_image.h>
@@ -7,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/GameController.h"
+#include "engine/nodes/MenuItemSprite.h"
+#include "stages/HiddenPlay.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
@@ -18,6 +22,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/Log.h"
 
 namespace {
 
@@ -83,6 +89,62 @@ engine::Scene* busyScene() {
     }();
     return scene;
 }
+
+// Level 1's stage 3 s after it opened, with a hint sparkle and a find's burst running.
+engine::Scene* hiddenStage() {
+    static engine::Scene* scene = [] {
+        engine::Log::setMinimumLevel(engine::LogLevel::Error);
+        engine::FileUtils::getInstance().setSearchRoot(HS_BENCH_ASSET_DIR);
+        engine::KeyValueStore::getInstance().open(":memory:");
+        engine::Director* director = engine::Director::getInstance();
+        director->runWithScene(engine::Scene::create());
+        game::GameController::getInstance()->createScene(game::GameController::kHiddenStage, 1, 0);
+        for (int i = 0; i < 180; ++i) {
+            director->mainLoop(1.0f / 60);
+        }
+        auto* stage = static_cast<game::HiddenPlay*>(director->getRunningScene()->getChildren().front());
+        stage->call_hint(stage->hint1Button);
+        for (int i = 0; i < game::HiddenPlay::kObjectCount; ++i) {
+            const engine::Node* entry = stage->listItems[size_t(i)];
+            if (entry && entry->isVisible() && entry->getScale() > 0) {
+                for (engine::Node* menu : stage->sceneLayer->getChildren()) {
+                    if (engine::Node* item = menu->getChildByName("objects[" + std::to_string(i) + "]")) {
+                        stage->disObjTouch(item);
+                    }
+                }
+                break;
+            }
+        }
+        for (int i = 0; i < 12; ++i) {
+            director->mainLoop(1.0f / 60);
+        }
+        return director->getRunningScene();
+    }();
+    return scene;
+}
+
+void BM_HiddenStageDrawList(benchmark::State& state) {
+    engine::Scene* scene = hiddenStage();
+    engine::SceneRenderer renderer;
+    engine::DrawList list;
+    const auto toFrame = engine::SceneRenderer::designToFrame({1024, 768}, {1024, 768});
+    for (auto _ : state) {
+        renderer.build(*scene, toFrame, list);
+        benchmark::DoNotOptimize(list.vertices().data());
+    }
+    state.counters["vertices"] = double(list.vertices().size());
+    state.counters["commands"] = double(list.commands().size());
+}
+BENCHMARK(BM_HiddenStageDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_HiddenStageSoftwareFrame(benchmark::State& state) {
+    engine::Scene* scene = hiddenStage();
+    engine::OffscreenRenderer offscreen({1024, 768});
+    for (auto _ : state) {
+        offscreen.render(*scene, {1024, 768});
+    }
+}
+BENCHMARK(BM_HiddenStageSoftwareFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BuildDrawList(benchmark::State& state) {
     engine::Scene* scene = busyScene();
