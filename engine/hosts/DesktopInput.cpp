@@ -134,13 +134,21 @@ void DesktopInput::handleFinger(Uint32 type, const SDL_TouchFingerEvent& finger)
     }
 }
 
+std::vector<EventDispatcher::TouchPoint> DesktopInput::wheelFingers() const {
+    // The first finger stays put, so a pinch handler that pans with it does not pan; the second
+    // carries the whole change of spread.
+    return {{kWheelFingerIds[0], wheelCentre_ - Vec2(kWheelStartHalfSpan, 0)},
+            {kWheelFingerIds[1], wheelCentre_ + Vec2(2 * wheelHalfSpan_ - kWheelStartHalfSpan, 0)}};
+}
+
 void DesktopInput::beginWheelGesture(Vec2 centre) {
     wheelActive_ = true;
     wheelCentre_ = centre;
     wheelHalfSpan_ = kWheelStartHalfSpan;
-    const Vec2 offset{wheelHalfSpan_, 0};
-    dispatcher_.handleTouchesBegin(
-        {{kWheelFingerIds[0], centre - offset}, {kWheelFingerIds[1], centre + offset}});
+    dispatcher_.handleTouchesBegin(wheelFingers());
+    // A first move with nothing moved places the pinch pivot midway between the fingers: right
+    // under the pointer.
+    dispatcher_.handleTouchesMove(wheelFingers());
 }
 
 void DesktopInput::endWheelGesture() {
@@ -148,9 +156,7 @@ void DesktopInput::endWheelGesture() {
         return;
     }
     wheelActive_ = false;
-    const Vec2 offset{wheelHalfSpan_, 0};
-    dispatcher_.handleTouchesCancel(
-        {{kWheelFingerIds[0], wheelCentre_ - offset}, {kWheelFingerIds[1], wheelCentre_ + offset}});
+    dispatcher_.handleTouchesCancel(wheelFingers());
 }
 
 void DesktopInput::handleWheel(const SDL_MouseWheelEvent& wheel) {
@@ -176,9 +182,7 @@ void DesktopInput::handleWheel(const SDL_MouseWheelEvent& wheel) {
     }
     wheelIdle_ = 0;
     wheelHalfSpan_ += step;
-    const Vec2 offset{wheelHalfSpan_, 0};
-    dispatcher_.handleTouchesMove(
-        {{kWheelFingerIds[0], wheelCentre_ - offset}, {kWheelFingerIds[1], wheelCentre_ + offset}});
+    dispatcher_.handleTouchesMove(wheelFingers());
 }
 
 void DesktopInput::advance(double seconds) {

@@ -2,15 +2,17 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
 #include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
+#include "engine/input/EventDispatcher.h"
 
 namespace engine {
 
-class EventDispatcher;
+
 class GLView;
 
 // Turns SDL's mouse, touch-screen, wheel and key events into the dispatcher's touches and keys,
@@ -24,7 +26,7 @@ class DesktopInput {
     static constexpr int kFirstFingerId = 1;
     static constexpr int kWheelFingerIds[2] = {1 << 30, (1 << 30) + 1};
     static constexpr float kWheelStartHalfSpan = 100;  // design points from the pointer
-    static constexpr float kWheelStep = 10;            // per finger and wheel step
+    static constexpr float kWheelStep = 10;            // of half the spread, per wheel step
     static constexpr float kWheelMinHalfSpan = 20;
     static constexpr float kWheelMaxHalfSpan = 300;
     static constexpr double kWheelIdleSeconds = 0.25;
@@ -50,6 +52,7 @@ class DesktopInput {
     void handleWheel(const SDL_MouseWheelEvent& wheel);
     void handleKey(const SDL_KeyboardEvent& key);
     void beginWheelGesture(Vec2 centre);
+    std::vector<EventDispatcher::TouchPoint> wheelFingers() const;
     void endWheelGesture();
     int freeFingerId() const;
 

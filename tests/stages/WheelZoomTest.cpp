@@ -1,0 +1,80 @@
+// The desktop's mouse wheel zooms the hidden-object picture about the pointer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/GameController.h"
+#include "engine/assets/FileUtils.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/core/Scene.h"
+#include "engine/hosts/DesktopInput.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/services/KeyValueStore.h"
+#include "stages/HiddenPlay.h"
+#include "stages/HiddenStageHelpers.h"
+
+namespace {
+
+using engine::Director;
+using engine::Vec2;
+
+// A pointer whose two synthetic fingers both land on bare picture, away from every object.
+Vec2 pointerAwayFromObjects() {
+    const auto objects = stagetest::objectPositions(1);
+    for (float y = 250; y <= 550; y += 10) {
+        for (float x = 250; x <= 700; x += 10) {
+            bool clear = true;
+            for (const auto& o : objects) {
+                for (const float fx : {x - 100, x + 100, x + 140}) {
+                    clear = clear && std::hypot(o.x - fx, o.y - y) > 70;
+                }
+            }
+            if (clear) {
+                return {x, y};
+            }
+        }
+    }
+    ADD_FAILURE() << "no clear spot in level 1";
+    return {512, 384};
+}
+
+TEST(WheelZoom, KeepsThePointUnderThePointerWhereItIs) {
+    engine::KeyValueStore::getInstance().open(":memory:");
+    engine::FileUtils::getInstance().setSearchRoot(HS_ASSET_DIR);
+    Director* director = Director::getInstance();
+    auto view = engine::GLView::createWithFrameSize("test", {1024, 768});
+    view->setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);
+    director->setOpenGLView(std::move(view));
+    director->runWithScene(engine::Scene::create());
+    game::GameController::getInstance()->createScene(game::GameController::kHiddenStage, 1, 0);
+    for (int i = 0; i < 130; ++i) {
+        director->mainLoop(1.0f / 60);
+    }
+    auto* stage = static_cast<game::HiddenPlay*>(director->getRunningScene()->getChildren().front());
+    const Vec2 pointer = pointerAwayFromObjects();
+    const Vec2 underPointer = stage->sceneLayer->convertToNodeSpace(pointer);
+
+    engine::DesktopInput input(*director->getEventDispatcher(), *director->getOpenGLView());
+    for (int notch = 0; notch < 4; ++notch) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = 1;
+        e.wheel.preciseY = 1;
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        e.wheel.mouseX = int(pointer.x);
+        e.wheel.mouseY = int(768 - pointer.y);
+        input.handle(e);
+        director->mainLoop(1.0f / 60);
+    }
+    EXPECT_NEAR(stage->sceneLayer->getScale(), 1.4, 1e-3) << "four notches of 20 points' spread";
+    const Vec2 now = stage->sceneLayer->convertToWorldSpace(underPointer);
+    EXPECT_NEAR(now.x, pointer.x, 1.0);
+    EXPECT_NEAR(now.y, pointer.y, 1.0);
+    input.advance(1.0);
+    EXPECT_FALSE(input.wheelGestureActive());
+    EXPECT_EQ(stage->activeTouches, 0) << "lifting the synthetic fingers leaves no finger counted";
+    Director::resetInstance();
+}
+
+}  // namespace
