@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "stages/HiddenStageHelpers.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -297,7 +301,10 @@ TEST(HiddenPlayScenario, ALevelOfTheLastChapterPlaysThrough) {
     const json d = s.dump();
     EXPECT_EQ(text(d, "foundLabel"), "10/10");
     EXPECT_EQ(node(d, "levelLabel")["text"], "145-1");
-    EXPECT_TRUE(d["store"].contains("145_sub_score1"));
+    const std::string clock = text(d, "timeLabel");
+    const int left = std::stoi(clock.substr(0, 2)) * 60 + std::stoi(clock.substr(3, 2));
+    EXPECT_EQ(text(d, "scoreLabel"), std::to_string(left * 9));
+    EXPECT_EQ(d["store"]["145_sub_score1"], std::to_string(left * 9));
     EXPECT_EQ(node(d, "picture")["image"], "15_5.jpg");
 }
 
@@ -334,6 +341,21 @@ TEST(HiddenPlayScenario, ButtonsAndTheBackKeyLeaveFromEveryState) {
         EXPECT_EQ(d["scene"]["current"], scene) << button;
         EXPECT_EQ(ops(d["audio"]).at(0), "sfx:click.mp3") << "every press clicks: " << button;
     }
+    // From the game-over panel: its replay, menu and home buttons, and the back key.
+    for (const auto& [button, scene] : std::vector<std::pair<std::string, int>>{
+             {"compReplayButton", 5}, {"compMenuButton", 3}, {"compHomeButton", 1}, {"", 3}}) {
+        Scenario s = startLevel(1, 0);
+        s.wait(182.0);
+        json d = s.dump();
+        if (button.empty()) {
+            s.add("key back");
+        } else {
+            const Point p = positionOf(d, button);
+            s.tap(p.x, p.y);
+        }
+        s.wait(0.1);
+        EXPECT_EQ(s.dump()["scene"]["current"], scene) << "game over, " << button;
+    }
     // From the completion panel: next leads to the difference stage of the same level.
     Scenario s = startLevel(1, 0.1);
     findAll(s, 1);
@@ -344,6 +366,74 @@ TEST(HiddenPlayScenario, ButtonsAndTheBackKeyLeaveFromEveryState) {
     d = s.dump();
     EXPECT_EQ(d["scene"]["current"], 6);
     EXPECT_EQ(d["scene"]["previous"], 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The generated assets, with level 1's data file cut to three objects and the atlas frame of
+// its second object taken out.
+class DamagedLevel {
+public:
+    DamagedLevel() {
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator(HS_ASSET_DIR)) {
+            fs::create_symlink(entry.path(), dir_.path() / entry.path().filename());
+        }
+        const auto positions = objectPositions(1);
+        fs::remove(dir_.path() / "1_ObjectPoints.plist");
+        std::string xs, ys;
+        for (int i = 0; i < 3; ++i) {
+            xs += "<integer>" + std::to_string(int(positions[size_t(i)].x)) + "</integer>";
+            ys += "<integer>" + std::to_string(int(768 - positions[size_t(i)].y)) + "</integer>";
+        }
+        testsupport::writeFile(dir_.file("1_ObjectPoints.plist"),
+                               "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>1-1x</key><array>" +
+                                   xs + "</array><key>1-1y</key><array>" + ys + "</array></dict></plist>");
+        std::ifstream in(std::string(HS_ASSET_DIR) + "/1_1_default.plist");
+        std::stringstream atlas;
+        atlas << in.rdbuf();
+        std::string text = atlas.str();
+        const size_t key = text.find("<key>mainobj2.png</key>");
+        const size_t end = text.find("</dict>", key);
+        text.erase(key, end + 7 - key);
+        fs::remove(dir_.path() / "1_1_default.plist");
+        testsupport::writeFile(dir_.file("1_1_default.plist"), text);
+    }
+    std::vector<std::string> options() const { return {"--seed", "7", "--assets", dir_.path().string()}; }
+
+private:
+    testsupport::TempDir dir_;
+};
+
+TEST(HiddenPlayScenario, AShortDataFileAndAMissingFrameLeaveAPlayableStage) {
+    DamagedLevel level;
+    const auto positions = objectPositions(1);
+    Scenario s(level.options());
+    s.add("scene 5 1").wait(2.5);
+    json d = s.dump();
+    const std::string& log = s.lastRun().err;
+    EXPECT_NE(log.find("1_ObjectPoints.plist: keys '1-1x' and '1-1y' hold 3 and 3 entries"), std::string::npos) << log;
+    EXPECT_NE(log.find("1_1_default.plist: missing frame 'mainobj2.png'"), std::string::npos) << log;
+    EXPECT_EQ(text(d, "foundLabel"), "0/2");
+    EXPECT_FALSE(testsupport::hasNode(d, "objects[1]"));
+    EXPECT_EQ(listedObjects(d), (std::vector<int>{0, 2}));
+    for (int slot = 2; slot < 5; ++slot) {
+        EXPECT_EQ(node(d, "listBoxes[" + std::to_string(slot) + "]")["scale"][0], 0) << "empty slot closes";
+    }
+    const Point pause = positionOf(d, "pauseButton");
+    s.tap(pause.x, pause.y).wait(0.3);
+    EXPECT_TRUE(node(s.dump(), "pauseLayer")["visible"].get<bool>());
+    const Point resume = positionOf(d, "resumeButton");
+    s.tap(resume.x, resume.y).wait(0.3);
+    s.tap(positions[0].x, positions[0].y).wait(0.6).tap(positions[2].x, positions[2].y).wait(3.2);
+    d = s.dump();
+    EXPECT_EQ(text(d, "foundLabel"), "2/2");
+    EXPECT_TRUE(testsupport::hasNode(d, "clearBanner"));
+    EXPECT_EQ(node(d, "compLayer")["scale"][0], 1) << "the stage can still be cleared";
+    s.add("key back").wait(0.1);
+    EXPECT_EQ(s.dump()["scene"]["current"], 3);
 }
 
 }  // namespace
