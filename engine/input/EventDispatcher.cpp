@@ -235,7 +235,11 @@ void EventDispatcher::beginTouches(const std::vector<TouchPoint>& points) {
     }
 
     std::vector<Touch*> began;
+    std::vector<int> gestureOnly;
     for (const TouchPoint& p : points) {
+        if (p.gestureOnly) {
+            gestureOnly.push_back(p.id);
+        }
         if (touches_.count(p.id)) {
             Log::warning(
                 "EventDispatcher: touch %d listed twice in one begin; the repeat is ignored", p.id);
@@ -254,7 +258,9 @@ void EventDispatcher::beginTouches(const std::vector<TouchPoint>& points) {
     std::vector<Touch*> unswallowed;
     for (Touch* touch : began) {
         bool swallowed = false;
-        for (EventListener* l : oneByOne) {
+        const bool pressesNothing = std::find(gestureOnly.begin(), gestureOnly.end(),
+                                              touch->getId()) != gestureOnly.end();
+        for (EventListener* l : pressesNothing ? std::vector<EventListener*>{} : oneByOne) {
             auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
             if (!isLive(listener) || !listener->onTouchBegan ||
                 !listener->onTouchBegan(touch, &event)) {

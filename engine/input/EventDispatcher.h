@@ -22,6 +22,9 @@ public:
     struct TouchPoint {
         int id;
         Vec2 location;  // design points, origin bottom-left
+        // A finger that only takes part in a gesture (a desktop's emulated pinch): it never goes
+        // to one-by-one listeners, so it presses no button it happens to land on.
+        bool gestureOnly = false;
     };
 
     EventDispatcher();

@@ -39,7 +39,7 @@ Vec2 pointerAwayFromObjects() {
     return {512, 384};
 }
 
-TEST(WheelZoom, KeepsThePointUnderThePointerWhereItIs) {
+game::HiddenPlay* openLevelOne() {
     engine::KeyValueStore::getInstance().open(":memory:");
     engine::FileUtils::getInstance().setSearchRoot(HS_ASSET_DIR);
     Director* director = Director::getInstance();
@@ -51,12 +51,11 @@ TEST(WheelZoom, KeepsThePointUnderThePointerWhereItIs) {
     for (int i = 0; i < 130; ++i) {
         director->mainLoop(1.0f / 60);
     }
-    auto* stage = static_cast<game::HiddenPlay*>(director->getRunningScene()->getChildren().front());
-    const Vec2 pointer = pointerAwayFromObjects();
-    const Vec2 underPointer = stage->sceneLayer->convertToNodeSpace(pointer);
+    return static_cast<game::HiddenPlay*>(director->getRunningScene()->getChildren().front());
+}
 
-    engine::DesktopInput input(*director->getEventDispatcher(), *director->getOpenGLView());
-    for (int notch = 0; notch < 4; ++notch) {
+void spin(engine::DesktopInput& input, Vec2 pointer, int notches) {
+    for (int notch = 0; notch < notches; ++notch) {
         SDL_Event e{};
         e.type = SDL_MOUSEWHEEL;
         e.wheel.y = 1;
@@ -65,8 +64,18 @@ TEST(WheelZoom, KeepsThePointUnderThePointerWhereItIs) {
         e.wheel.mouseX = int(pointer.x);
         e.wheel.mouseY = int(768 - pointer.y);
         input.handle(e);
-        director->mainLoop(1.0f / 60);
+        Director::getInstance()->mainLoop(1.0f / 60);
     }
+}
+
+TEST(WheelZoom, KeepsThePointUnderThePointerWhereItIs) {
+    game::HiddenPlay* stage = openLevelOne();
+    Director* director = Director::getInstance();
+    const Vec2 pointer = pointerAwayFromObjects();
+    const Vec2 underPointer = stage->sceneLayer->convertToNodeSpace(pointer);
+
+    engine::DesktopInput input(*director->getEventDispatcher(), *director->getOpenGLView());
+    spin(input, pointer, 4);
     EXPECT_NEAR(stage->sceneLayer->getScale(), 1.4, 1e-3) << "four notches of 20 points' spread";
     const Vec2 now = stage->sceneLayer->convertToWorldSpace(underPointer);
     EXPECT_NEAR(now.x, pointer.x, 1.0);
@@ -74,6 +83,23 @@ TEST(WheelZoom, KeepsThePointUnderThePointerWhereItIs) {
     input.advance(1.0);
     EXPECT_FALSE(input.wheelGestureActive());
     EXPECT_EQ(stage->activeTouches, 0) << "lifting the synthetic fingers leaves no finger counted";
+    Director::resetInstance();
+}
+
+TEST(WheelZoom, ZoomsOverAnObjectWithoutFindingIt) {
+    game::HiddenPlay* stage = openLevelOne();
+    Director* director = Director::getInstance();
+    const auto objects = stagetest::objectPositions(1);
+    // The first emulated finger lands right on object 0.
+    const Vec2 pointer(objects[0].x + 100, objects[0].y);
+    engine::DesktopInput input(*director->getEventDispatcher(), *director->getOpenGLView());
+    spin(input, pointer, 2);
+    EXPECT_NEAR(stage->sceneLayer->getScale(), 1.2, 1e-3);
+    input.advance(1.0);
+    for (int i = 0; i < 60; ++i) {
+        director->mainLoop(1.0f / 60);
+    }
+    EXPECT_EQ(stage->foundCount, 0) << "an emulated finger presses nothing";
     Director::resetInstance();
 }
 
