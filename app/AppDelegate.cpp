@@ -21,7 +21,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         director->setOpenGLView(engine::GLView::create("Game_Name"));
     }
     engine::GLView* view = director->getOpenGLView();
-    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FixedHeight);
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                  engine::ResolutionPolicy::FixedHeight);
     const engine::Size frame = view->getFrameSize();
     gc->buttonScaleX = computeButtonScaleX(frame.width, frame.height);
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
@@ -33,8 +34,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+}
 
-void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+}
 
 }  // namespace game

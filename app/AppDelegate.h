@@ -7,7 +7,7 @@ namespace game {
 // The application object: display set-up at launch, and the frame loop stopped while the app
 // is in the background.
 class AppDelegate : public engine::Application {
-public:
+  public:
     static constexpr float kDesignWidth = 1024;
     static constexpr float kDesignHeight = 768;
 

@@ -18,7 +18,7 @@ class Extras;
 // The one game-wide object: the scene router, the sound switches, saved values, random numbers
 // and the few values that screens hand to one another.
 class GameController {
-public:
+  public:
     static GameController* getInstance();
     // Replaces the clock seed of the random generator (reproducible runs); applies at creation,
     // or at once when the controller exists already.
@@ -69,7 +69,7 @@ public:
 
     ~GameController();
 
-private:
+  private:
     GameController();
 };
 

@@ -9,14 +9,13 @@
 #include <fstream>
 
 #include "app/GameController.h"
-#include "engine/nodes/MenuItemSprite.h"
-#include "stages/HiddenPlay.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Label.h"
+#include "engine/nodes/MenuItemSprite.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/render/DrawList.h"
@@ -24,6 +23,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
+#include "stages/HiddenPlay.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ engine::Scene* busyScene() {
             s->setOpacity(uint8_t(128 + i % 128));
         }
         for (int i = 0; i < 10; ++i) {
-            auto* l = layer->addChild(engine::Label::createWithTTF("Label " + std::to_string(i),
-                                                                   "font.ttf", 24));
+            auto* l = layer->addChild(
+                engine::Label::createWithTTF("Label " + std::to_string(i), "font.ttf", 24));
             l->setPosition(100.0f + 80.0f * float(i), 700);
         }
         for (int i = 0; i < 2; ++i) {
@@ -102,13 +102,15 @@ engine::Scene* hiddenStage() {
         for (int i = 0; i < 180; ++i) {
             director->mainLoop(1.0f / 60);
         }
-        auto* stage = static_cast<game::HiddenPlay*>(director->getRunningScene()->getChildren().front());
+        auto* stage =
+            static_cast<game::HiddenPlay*>(director->getRunningScene()->getChildren().front());
         stage->call_hint(stage->hint1Button);
         for (int i = 0; i < game::HiddenPlay::kObjectCount; ++i) {
             const engine::Node* entry = stage->listItems[size_t(i)];
             if (entry && entry->isVisible() && entry->getScale() > 0) {
                 for (engine::Node* menu : stage->sceneLayer->getChildren()) {
-                    if (engine::Node* item = menu->getChildByName("objects[" + std::to_string(i) + "]")) {
+                    if (engine::Node* item =
+                            menu->getChildByName("objects[" + std::to_string(i) + "]")) {
                         stage->disObjTouch(item);
                     }
                 }

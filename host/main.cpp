@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     };
     hooks.sceneState = [] {
         const auto* gc = game::GameController::getInstance();
-        return nlohmann::json{{"current", gc->currentSceneType}, {"previous", gc->previousSceneType}};
+        return nlohmann::json{{"current", gc->currentSceneType},
+                              {"previous", gc->previousSceneType}};
     };
     engine::HeadlessRunner runner(*app, options, hooks);
     return runner.run(std::cout, std::cerr);

@@ -14,7 +14,9 @@ Extras::Extras() = default;
 
 Extras::~Extras() = default;
 
-void Extras::createObject() { impl_ = createExtrasObject(this); }
+void Extras::createObject() {
+    impl_ = createExtrasObject(this);
+}
 
 void Extras::loadAds(int kind) {
     if (impl_) {

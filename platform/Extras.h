@@ -10,7 +10,7 @@ class ExtrasImpl;
 // privacy policy. Every request is forwarded to the platform implementation; without one it is
 // ignored.
 class Extras {
-public:
+  public:
     // An Extras with the implementation that fits the running program.
     static std::unique_ptr<Extras> create();
 
@@ -26,7 +26,7 @@ public:
     void openAppStore();
     void openPrivacyPolicy();
 
-private:
+  private:
     void createObject();
 
     std::unique_ptr<ExtrasImpl> impl_;

@@ -9,7 +9,7 @@ class Extras;
 // What the host platform does for Extras: advertisements, the share sheet, the store page and
 // the privacy policy.
 class ExtrasImpl {
-public:
+  public:
     virtual void loadAds(int kind) = 0;
     virtual void showAds(int kind) = 0;
     virtual void showShareContent() = 0;

@@ -38,7 +38,9 @@ void ExtrasImplAndroid::showShareContent() {
     callStaticVoid(activityClass_, "showShareContent", "()V");
 }
 
-void ExtrasImplAndroid::openAppStore() { callStaticVoid(activityClass_, "openAppStore", "()V"); }
+void ExtrasImplAndroid::openAppStore() {
+    callStaticVoid(activityClass_, "openAppStore", "()V");
+}
 
 void ExtrasImplAndroid::openPrivacyPolicy() {
     callStaticVoid(activityClass_, "openPrivacyPolicy", "()V");

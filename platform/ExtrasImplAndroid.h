@@ -12,7 +12,7 @@ inline constexpr const char* kHostActivityClass = "org/hiddenspots/game/AppActiv
 // Forwards each request to a static void method of the host activity over JNI. A host without
 // the method (an older app build) or without a VM simply does not get the request.
 class ExtrasImplAndroid final : public ExtrasImpl {
-public:
+  public:
     explicit ExtrasImplAndroid(Extras* owner, std::string activityClass = kHostActivityClass);
 
     void loadAds(int kind) override;
@@ -24,7 +24,7 @@ public:
     Extras* owner() const { return owner_; }
     const std::string& activityClass() const { return activityClass_; }
 
-private:
+  private:
     Extras* owner_;
     std::string activityClass_;
 };

@@ -6,7 +6,7 @@ namespace game {
 
 // For a desktop build with no host to ask: every request is ignored.
 class ExtrasImplNull final : public ExtrasImpl {
-public:
+  public:
     void loadAds(int kind) override;
     void showAds(int kind) override;
     void showShareContent() override;

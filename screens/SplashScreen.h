@@ -13,7 +13,7 @@ namespace game {
 
 // The first screen: a still image on white for two seconds while the saved settings load.
 class SplashScreen : public engine::Layer {
-public:
+  public:
     static std::unique_ptr<engine::Scene> scene();
     SplashScreen();
 

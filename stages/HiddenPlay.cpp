@@ -29,7 +29,9 @@ std::string numbered(const char* prefix, int n, const char* suffix) {
     return prefix + std::to_string(n) + suffix;
 }
 
-std::string indexed(const char* member, int i) { return std::string(member) + "[" + std::to_string(i) + "]"; }
+std::string indexed(const char* member, int i) {
+    return std::string(member) + "[" + std::to_string(i) + "]";
+}
 
 bool isUnlisted(const engine::Node* entry) {
     return entry && !entry->isVisible() && entry->getScale() == 0.0f && entry->getScaleY() == 0.0f;
@@ -65,7 +67,9 @@ std::string HiddenPlay::atlasName() const {
     return std::to_string(hiddenMain) + "_" + std::to_string(hiddenSub) + "_default.plist";
 }
 
-int HiddenPlay::ownSceneType() const { return GameController::kHiddenStage; }
+int HiddenPlay::ownSceneType() const {
+    return GameController::kHiddenStage;
+}
 
 std::pair<int, int> HiddenPlay::nextScene() const {
     return {GameController::kDifferenceStage, mainLevelNo};
@@ -97,7 +101,8 @@ void HiddenPlay::initHiddenObj() {
     sceneLayer = addChild(std::move(layer), 2);
     const Vec2 centre(winSize.width / 2, winSize.height / 2);
 
-    auto picture = engine::Sprite::create(std::to_string(hiddenMain) + "_" + std::to_string(hiddenSub) + ".jpg");
+    auto picture = engine::Sprite::create(std::to_string(hiddenMain) + "_" +
+                                          std::to_string(hiddenSub) + ".jpg");
     picture->setName("picture");
     picture->setPosition(centre);
     sceneLayer->addChild(std::move(picture));
@@ -129,10 +134,10 @@ void HiddenPlay::initHiddenObj() {
         const std::string objectFrame = numbered("mainobj", i + 1, ".png");
         const std::string listFrame = numbered("disobj", i + 1, ".png");
         if (!frames.getSpriteFrameByName(objectFrame) || !frames.getSpriteFrameByName(listFrame)) {
-            engine::Log::warning("%s: missing frame '%s'; object %d left out", atlasName().c_str(),
-                                 frames.getSpriteFrameByName(objectFrame) ? listFrame.c_str()
-                                                                          : objectFrame.c_str(),
-                                 i + 1);
+            engine::Log::warning(
+                "%s: missing frame '%s'; object %d left out", atlasName().c_str(),
+                frames.getSpriteFrameByName(objectFrame) ? listFrame.c_str() : objectFrame.c_str(),
+                i + 1);
             continue;
         }
         float y = float(ys[n].asInt());
@@ -149,10 +154,10 @@ void HiddenPlay::initHiddenObj() {
         }
         const Vec2 position(winSize.width * 0.5f - 512 + x, winSize.height - y);
 
-        auto item = engine::MenuItemSprite::create(
-            engine::Sprite::createWithSpriteFrameName(objectFrame),
-            engine::Sprite::createWithSpriteFrameName(objectFrame),
-            [this](engine::Node* sender) { disObjTouch(sender); });
+        auto item =
+            engine::MenuItemSprite::create(engine::Sprite::createWithSpriteFrameName(objectFrame),
+                                           engine::Sprite::createWithSpriteFrameName(objectFrame),
+                                           [this](engine::Node* sender) { disObjTouch(sender); });
         item->setName(indexed("objects", i));
         item->setTag(i);
         item->setPosition(position);
@@ -183,16 +188,18 @@ engine::MenuItemSprite* HiddenPlay::addHintButton(const std::string& image, int 
                                                   engine::Label** countLabel,
                                                   const std::string& name) {
     const engine::Size own = engine::Sprite::create(image)->getContentSize();
-    auto* button = addButton(hudLayer, image, tag, place(own), true,
-                             [this](engine::Node* sender) { call_hint(sender); }, name);
+    auto* button = addButton(
+        hudLayer, image, tag, place(own), true, [this](engine::Node* sender) { call_hint(sender); },
+        name);
     auto badge = engine::Sprite::create("displayBox.png");
     badge->setName(name + ".badge");
     badge->setPosition(16, 8);
     badge->setScale(0.8f);
     const engine::Size b = badge->getContentSize();
     auto label = engine::Label::createWithTTF(std::to_string(count), "arial.ttf", 20);
-    label->setName(name == "hint1Button" ? "hint1CountLabel"
-                                         : (name == "hint2Button" ? "hint2CountLabel" : "hint3CountLabel"));
+    label->setName(name == "hint1Button"
+                       ? "hint1CountLabel"
+                       : (name == "hint2Button" ? "hint2CountLabel" : "hint3CountLabel"));
     label->setTextColor({0, 0, 0, 255});
     label->setPosition(b.width * 0.5f - 1, b.height * 0.5f);
     auto* badgeRaw = button->addChild(std::move(badge), 10);
@@ -232,25 +239,36 @@ void HiddenPlay::createHudLayer() {
     time->setPosition(W - 82, 45);
     timeLabel = hudLayer->addChild(std::move(time));
 
-    pauseButton = popupButton(hudLayer, "paused-button.png", kPauseTag, {W - 160, 50}, true, "pauseButton");
+    pauseButton =
+        popupButton(hudLayer, "paused-button.png", kPauseTag, {W - 160, 50}, true, "pauseButton");
 
     hint1Count = 2;
     hint2Count = 1;
     hint3Count = 1;
     // Divisions in double precision, stored as float.
-    hint1Button = addHintButton("hint1.png", 1, hint1Count, [](engine::Size s) {
-        return Vec2(float(double(s.width) / 2.1 + 10), float(double(s.height) / 1.3));
-    }, &hint1CountLabel, "hint1Button");
-    hint2Button = addHintButton("hint2.png", 2, hint2Count, [](engine::Size s) {
-        return Vec2(float(double(s.width) / 2.15 * 3 + 25), float(double(s.height) / 1.3));
-    }, &hint2CountLabel, "hint2Button");
-    hint3Button = addHintButton("hint3.png", 3, hint3Count, [](engine::Size s) {
-        return Vec2(float(double(s.width) / 2.15 * 5 + 40), float(double(s.height) / 1.3));
-    }, &hint3CountLabel, "hint3Button");
+    hint1Button = addHintButton(
+        "hint1.png", 1, hint1Count,
+        [](engine::Size s) {
+            return Vec2(float(double(s.width) / 2.1 + 10), float(double(s.height) / 1.3));
+        },
+        &hint1CountLabel, "hint1Button");
+    hint2Button = addHintButton(
+        "hint2.png", 2, hint2Count,
+        [](engine::Size s) {
+            return Vec2(float(double(s.width) / 2.15 * 3 + 25), float(double(s.height) / 1.3));
+        },
+        &hint2CountLabel, "hint2Button");
+    hint3Button = addHintButton(
+        "hint3.png", 3, hint3Count,
+        [](engine::Size s) {
+            return Vec2(float(double(s.width) / 2.15 * 5 + 40), float(double(s.height) / 1.3));
+        },
+        &hint3CountLabel, "hint3Button");
 
     const float right = hint3Button->getBoundingBox().getMaxX();
     for (int k = 0; k < kListSlots; ++k) {
-        listSlotPositions[size_t(k)] = Vec2(right + 58.5f + 117.0f * float(k), hint3Button->getPositionY() + 2);
+        listSlotPositions[size_t(k)] =
+            Vec2(right + 58.5f + 117.0f * float(k), hint3Button->getPositionY() + 2);
         auto box = engine::Sprite::create("box.png");
         box->setName(indexed("listBoxes", k));
         box->setPosition(listSlotPositions[size_t(k)]);
@@ -301,7 +319,9 @@ void HiddenPlay::onTouchBeganHiddenObj(const std::vector<engine::Touch*>& touche
     }
 }
 
-void HiddenPlay::panBy(Vec2 delta) { sceneLayer->setPosition(sceneLayer->getPosition() + delta); }
+void HiddenPlay::panBy(Vec2 delta) {
+    sceneLayer->setPosition(sceneLayer->getPosition() + delta);
+}
 
 void HiddenPlay::clampEdges() {
     const float W = winSize.width;
@@ -381,9 +401,10 @@ void HiddenPlay::onTouchEndedHiddenObj(const std::vector<engine::Touch*>& touche
         penalty->setPosition(lastTouchPoint);
         auto* raw = sceneLayer->addChild(std::move(penalty));
         timeLeft -= 5;
-        raw->runAction(engine::Sequence::create(
-            engine::Spawn::create(engine::FadeOut::create(1.0f), engine::MoveBy::create(1.0f, {0, 50})),
-            engine::RemoveSelf::create()));
+        raw->runAction(
+            engine::Sequence::create(engine::Spawn::create(engine::FadeOut::create(1.0f),
+                                                           engine::MoveBy::create(1.0f, {0, 50})),
+                                     engine::RemoveSelf::create()));
         if (timeLeft < 0) {
             timeLeft = 0;
         }
@@ -417,7 +438,8 @@ void HiddenPlay::disObjTouch(engine::Node* sender) {
         engine::ScaleTo::create(0.2f, 1.1f), engine::ScaleTo::create(0.3f, 0.0f),
         engine::CallFuncN::create([this](engine::Node* node) { checkHiddenComplite(node); })));
     blastParticles[size_t(i)]->resetSystem();
-    listItems[size_t(i)]->runAction(engine::EaseBackInOut::create(engine::ScaleTo::create(0.3f, 0.0f)));
+    listItems[size_t(i)]->runAction(
+        engine::EaseBackInOut::create(engine::ScaleTo::create(0.3f, 0.0f)));
     if (starParticles[size_t(i)]) {
         starParticles[size_t(i)]->removeFromParent();
         starParticles[size_t(i)] = nullptr;
@@ -429,8 +451,8 @@ void HiddenPlay::addNewHiddenDisObj(int slot) {
     if (slot < 0 || slot >= kListSlots) {
         return;
     }
-    const bool anyUnlisted =
-        std::any_of(listItems.begin(), listItems.end(), [](const auto* e) { return isUnlisted(e); });
+    const bool anyUnlisted = std::any_of(listItems.begin(), listItems.end(),
+                                         [](const auto* e) { return isUnlisted(e); });
     if (!anyUnlisted) {
         listBoxes[size_t(slot)]->runAction(
             engine::EaseBackInOut::create(engine::ScaleTo::create(0.5f, 0.0f)));
@@ -487,7 +509,8 @@ void HiddenPlay::call_hint(engine::Node* sender) {
         for (int i = 0; i < kObjectCount; ++i) {
             const auto* entry = listItems[size_t(i)];
             const auto* sparkle = starParticles[size_t(i)];
-            if (entry && sparkle && entry->isVisible() && entry->getScale() != 0.0f && !sparkle->isVisible()) {
+            if (entry && sparkle && entry->isVisible() && entry->getScale() != 0.0f &&
+                !sparkle->isVisible()) {
                 markObject(i);
                 break;
             }

@@ -21,7 +21,7 @@ namespace game {
 // The first stage of a level: ten objects hidden in a picture that can be dragged and
 // pinch-zoomed, five of them listed at a time.
 class HiddenPlay : public StageLayer {
-public:
+  public:
     static constexpr int kObjectCount = 10;
     static constexpr int kListSlots = 5;
     static constexpr int kUnlistedTag = 20;
@@ -74,13 +74,13 @@ public:
     engine::Sprite* hintCover = nullptr;
     bool hintPickPending = false;
 
-protected:
+  protected:
     int stageNumber() const override { return 1; }
     int ownSceneType() const override;
     std::pair<int, int> nextScene() const override;
     bool reloadsAdLater() const override { return true; }
 
-private:
+  private:
     // A hint button placed from its own size, with its use counter on a badge.
     engine::MenuItemSprite* addHintButton(const std::string& image, int tag, int count,
                                           const std::function<engine::Vec2(engine::Size)>& place,

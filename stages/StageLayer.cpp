@@ -26,7 +26,9 @@ std::string clockText(int seconds) {
     return text;
 }
 
-std::string starImage(bool lit) { return lit ? "level_screen_star_1.png" : "level_screen_star_0.png"; }
+std::string starImage(bool lit) {
+    return lit ? "level_screen_star_1.png" : "level_screen_star_0.png";
+}
 
 }  // namespace
 
@@ -57,8 +59,9 @@ engine::MenuItemSprite* StageLayer::addButton(engine::Node* parent, const std::s
 engine::MenuItemSprite* StageLayer::popupButton(engine::Node* parent, const std::string& image,
                                                 int tag, Vec2 position, bool aspectScaled,
                                                 const std::string& name) {
-    return addButton(parent, image, tag, position, aspectScaled,
-                     [this](engine::Node* sender) { call_popup_btn(sender); }, name);
+    return addButton(
+        parent, image, tag, position, aspectScaled,
+        [this](engine::Node* sender) { call_popup_btn(sender); }, name);
 }
 
 void StageLayer::addOverlayBase(engine::Node* overlay, uint8_t opacity) {
@@ -94,10 +97,12 @@ void StageLayer::createReadyLayer() {
 
 void StageLayer::startReadyAnimation() {
     using namespace engine;
-    readyText->runAction(Sequence::create(
-        DelayTime::create(1.0f), Spawn::create(ScaleTo::create(0.8f, 20.0f), FadeOut::create(1.0f))));
+    readyText->runAction(
+        Sequence::create(DelayTime::create(1.0f),
+                         Spawn::create(ScaleTo::create(0.8f, 20.0f), FadeOut::create(1.0f))));
     readyLayer->runAction(Sequence::create(DelayTime::create(2.0f), ScaleTo::create(0.0f, 0.0f),
-                                           Hide::create(), CallFunc::create([this] { StartTimer(); })));
+                                           Hide::create(),
+                                           CallFunc::create([this] { StartTimer(); })));
 }
 
 void StageLayer::createPauseLayer() {
@@ -114,10 +119,14 @@ void StageLayer::createPauseLayer() {
     title->setName("pauseTitle");
     title->setPosition(cx, 593);
     pauseLayer->addChild(std::move(title));
-    pauseHomeButton = popupButton(pauseLayer, "homePlay.png", kHomeTag, {cx, 235}, true, "pauseHomeButton");
-    resumeButton = popupButton(pauseLayer, "resume.png", kResumeTag, {cx, 490}, true, "resumeButton");
-    pauseReplayButton = popupButton(pauseLayer, "replay.png", kReplayTag, {cx, 400}, true, "pauseReplayButton");
-    pauseMenuButton = popupButton(pauseLayer, "menuBtn.png", kMenuTag, {cx, 315}, true, "pauseMenuButton");
+    pauseHomeButton =
+        popupButton(pauseLayer, "homePlay.png", kHomeTag, {cx, 235}, true, "pauseHomeButton");
+    resumeButton =
+        popupButton(pauseLayer, "resume.png", kResumeTag, {cx, 490}, true, "resumeButton");
+    pauseReplayButton =
+        popupButton(pauseLayer, "replay.png", kReplayTag, {cx, 400}, true, "pauseReplayButton");
+    pauseMenuButton =
+        popupButton(pauseLayer, "menuBtn.png", kMenuTag, {cx, 315}, true, "pauseMenuButton");
     pauseLayer->setVisible(false);
     pauseLayer->setScale(0);
     addChild(std::move(layer), 8);
@@ -139,8 +148,8 @@ void StageLayer::createCompLayer() {
     title->setPosition(cx, 583);
     compTitle = compLayer->addChild(std::move(title));
 
-    auto levelLabel = engine::Label::createWithTTF(std::to_string(mainLevelNo) + "-" + std::to_string(stageNumber()),
-                                                   "Roboto-Medium.ttf", 25);
+    auto levelLabel = engine::Label::createWithTTF(
+        std::to_string(mainLevelNo) + "-" + std::to_string(stageNumber()), "Roboto-Medium.ttf", 25);
     levelLabel->setName("levelLabel");
     levelLabel->setPosition(cx, 500);
     compLayer->addChild(std::move(levelLabel));
@@ -168,7 +177,8 @@ void StageLayer::createCompLayer() {
 
     // The panel's home, replay and menu buttons act as the pause overlay's buttons of the same
     // image because they carry the same tags.
-    popupButton(compLayer, "homePlay.png", pauseHomeButton->getTag(), {cx, 185}, true, "compHomeButton");
+    popupButton(compLayer, "homePlay.png", pauseHomeButton->getTag(), {cx, 185}, true,
+                "compHomeButton");
     compReplayButton = popupButton(compLayer, "replay.png", pauseReplayButton->getTag(),
                                    {cx - 155, 255}, true, "compReplayButton");
     nextButton = popupButton(compLayer, "next.png", kNextTag, {cx, 255}, true, "nextButton");
@@ -207,12 +217,13 @@ void StageLayer::createRateLayer() {
     const double bw = bg->getContentSize().width;
     rateLayer->addChild(std::move(bg));
     const double laterH = engine::Sprite::create("rate_later.png")->getContentSize().height;
-    rateLaterButton = popupButton(rateLayer, "rate_later.png", kRateLaterTag,
-                                  Vec2(float(bw * 0.5 + 90), float(laterH * 2.6)), true,
-                                  "rateLaterButton");
+    rateLaterButton =
+        popupButton(rateLayer, "rate_later.png", kRateLaterTag,
+                    Vec2(float(bw * 0.5 + 90), float(laterH * 2.6)), true, "rateLaterButton");
     const double nowH = engine::Sprite::create("rate_now.png")->getContentSize().height;
-    rateNowButton = popupButton(rateLayer, "rate_now.png", rateButton->getTag(),
-                                Vec2(float(bw * 0.5 - 90), float(nowH * 2.6)), true, "rateNowButton");
+    rateNowButton =
+        popupButton(rateLayer, "rate_now.png", rateButton->getTag(),
+                    Vec2(float(bw * 0.5 - 90), float(nowH * 2.6)), true, "rateNowButton");
     rateLayer->setScale(0);
     addChild(std::move(layer), 8);
 }
@@ -226,7 +237,9 @@ void StageLayer::StartTimer() {
     runAction(std::move(tick));
 }
 
-void StageLayer::StopTimer() { stopActionByTag(kTimerActionTag); }
+void StageLayer::StopTimer() {
+    stopActionByTag(kTimerActionTag);
+}
 
 void StageLayer::timerCounter(engine::Node*) {
     GameController* gc = GameController::getInstance();
@@ -248,8 +261,8 @@ void StageLayer::gameOver() {
     rateButton->setPositionX(rateButton->getPositionX() - 30);
     shareButton->setPositionX(shareButton->getPositionX() - 30);
     compTitle->setTexture("popup_gameover.png");
-    for (engine::Node* n : std::initializer_list<engine::Node*>{nextButton, scoreBox, highScoreBadge,
-                                                                scoreLabel, bestScoreLabel}) {
+    for (engine::Node* n : std::initializer_list<engine::Node*>{
+             nextButton, scoreBox, highScoreBadge, scoreLabel, bestScoreLabel}) {
         n->setScale(0);
     }
     // Without the next button the row closes up: replay and menu meet in the middle.
@@ -260,9 +273,10 @@ void StageLayer::gameOver() {
     showPanel();
     requestAd();
     if (reloadsAdLater()) {
-        runAction(engine::Sequence::create(
-            engine::DelayTime::create(3.0f),
-            engine::CallFunc::create([] { GameController::getInstance()->getExtras().loadAds(2); })));
+        runAction(
+            engine::Sequence::create(engine::DelayTime::create(3.0f), engine::CallFunc::create([] {
+                                         GameController::getInstance()->getExtras().loadAds(2);
+                                     })));
     }
 }
 
@@ -275,8 +289,9 @@ void StageLayer::requestAd() {
 void StageLayer::showPanel() {
     compLayer->setVisible(true);
     compLayer->setScale(0);
-    compLayer->runAction(engine::Sequence::create(
-        engine::DelayTime::create(1.0f), engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f))));
+    compLayer->runAction(
+        engine::Sequence::create(engine::DelayTime::create(1.0f),
+                                 engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f))));
 }
 
 int StageLayer::completeStage() {
@@ -293,14 +308,14 @@ int StageLayer::completeStage() {
     for (int i = 0; i < kStarCount; ++i) {
         engine::Sprite* star = stars[size_t(i)];
         const bool lit = best > 5 + 200 * i;
-        star->setSpriteFrame(
-            engine::Sprite::create(starImage(lit))->getSpriteFrame());
+        star->setSpriteFrame(engine::Sprite::create(starImage(lit))->getSpriteFrame());
         star->setScale(0);
         std::vector<std::unique_ptr<engine::FiniteTimeAction>> steps;
         steps.push_back(engine::DelayTime::create(1.5f + 0.2f * float(i)));
         steps.push_back(engine::ScaleTo::create(0.3f, 1.2f));
         if (lit) {
-            steps.push_back(engine::CallFunc::create([] { GameController::getInstance()->playSFX("star.mp3"); }));
+            steps.push_back(engine::CallFunc::create(
+                [] { GameController::getInstance()->playSFX("star.mp3"); }));
         }
         steps.push_back(engine::ScaleTo::create(0.3f, 1.0f));
         star->runAction(engine::Sequence::create(std::move(steps)));
@@ -310,7 +325,9 @@ int StageLayer::completeStage() {
     return score;
 }
 
-void StageLayer::onRatePressed() { GameController::getInstance()->getExtras().openAppStore(); }
+void StageLayer::onRatePressed() {
+    GameController::getInstance()->getExtras().openAppStore();
+}
 
 void StageLayer::call_popup_btn(engine::Node* sender) {
     GameController* gc = GameController::getInstance();
@@ -337,11 +354,13 @@ void StageLayer::call_popup_btn(engine::Node* sender) {
         StartTimer();
         pauseLayer->setVisible(false);
         pauseLayer->runAction(engine::Sequence::create(
-            engine::DelayTime::create(0.0f), engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 0.0f))));
+            engine::DelayTime::create(0.0f),
+            engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 0.0f))));
     } else if (is(pauseButton)) {
         pauseLayer->setVisible(true);
         pauseLayer->runAction(engine::Sequence::create(
-            engine::DelayTime::create(0.0f), engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 1.0f))));
+            engine::DelayTime::create(0.0f),
+            engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 1.0f))));
         StopTimer();
     }
 }

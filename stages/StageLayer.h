@@ -24,7 +24,7 @@ namespace game {
 // completion panel, the rate prompt, their buttons and the back key. Each stage adds its own
 // picture, HUD and rules.
 class StageLayer : public engine::Layer {
-public:
+  public:
     static constexpr int kTimerActionTag = 5594;
     static constexpr int kStageSeconds = 180;
     static constexpr int kStarCount = 5;
@@ -82,7 +82,7 @@ public:
     engine::MenuItemSprite* rateNowButton = nullptr;
     engine::MenuItemSprite* rateLaterButton = nullptr;
 
-protected:
+  protected:
     explicit StageLayer(int level, const char* className);
 
     // 1 for the hidden-object stage, 2 for the difference stage.

@@ -6,9 +6,13 @@
 
 namespace engine {
 
-void Action::startWithTarget(Node* target) { target_ = target; }
+void Action::startWithTarget(Node* target) {
+    target_ = target;
+}
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
 FiniteTimeAction::FiniteTimeAction(float duration) : duration_(duration) {
     if (duration_ < 0) {

@@ -10,7 +10,7 @@ class Node;
 // step hands the rest of that step back (leftover), so a following action of a sequence goes
 // on from the exact moment the previous one ended.
 class Action {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
     // Durations are compared with this slack so that sums of 1/60 s steps end on the frame
     // that reaches the duration, not one frame later.
@@ -39,14 +39,14 @@ public:
     // Called by a composite on each child it owns.
     void setParent(const Action* parent) { parent_ = parent; }
 
-protected:
+  protected:
     Action() = default;
     Action(const Action& other) : tag_(other.tag_) {}
     Action& operator=(const Action&) = delete;
 
     Node* target_ = nullptr;
 
-private:
+  private:
     const Action* parent_ = nullptr;
     int tag_ = kInvalidTag;
     bool cancelled_ = false;
@@ -54,11 +54,11 @@ private:
 
 // An action with a known duration, usable inside sequences and spawns.
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const { return duration_; }
     std::unique_ptr<FiniteTimeAction> cloneFinite() const;
 
-protected:
+  protected:
     explicit FiniteTimeAction(float duration);
     FiniteTimeAction(const FiniteTimeAction& other) = default;
 
@@ -67,7 +67,7 @@ protected:
 
 // A finite action that maps its progress t in [0, 1] onto the target through update(t).
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     bool isDone() const override { return done_; }
@@ -76,28 +76,28 @@ public:
     double getElapsed() const { return elapsed_; }
     std::unique_ptr<ActionInterval> cloneInterval() const;
 
-protected:
+  protected:
     explicit ActionInterval(float duration);
     ActionInterval(const ActionInterval& other) : FiniteTimeAction(other) {}
 
-private:
+  private:
     double elapsed_ = 0;
     bool done_ = false;
 };
 
 // A zero-duration action: it applies on its first step and hands the whole step back.
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     bool isDone() const override { return done_; }
 
-protected:
+  protected:
     ActionInstant() : FiniteTimeAction(0) {}
     ActionInstant(const ActionInstant& other) : FiniteTimeAction(other) {}
     virtual void execute() = 0;
 
-private:
+  private:
     bool done_ = false;
 };
 

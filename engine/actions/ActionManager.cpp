@@ -13,7 +13,8 @@ ActionManager::Entry* ActionManager::entryFor(const Node* target) const {
 
 Action* ActionManager::addAction(std::unique_ptr<Action> action, Node* target, bool paused) {
     if (!action || !target) {
-        Log::warning("ActionManager: refused %s", action ? "an action without target" : "a null action");
+        Log::warning("ActionManager: refused %s",
+                     action ? "an action without target" : "a null action");
         return nullptr;
     }
     Entry* entry = entryFor(target);

@@ -13,7 +13,7 @@ class Node;
 // Runs the actions of every node. Actions of a node that is not running are paused. Stopping
 // actions or dropping a target during a step only marks them; they are swept after the walk.
 class ActionManager {
-public:
+  public:
     ActionManager() = default;
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
@@ -32,7 +32,7 @@ public:
 
     size_t targetCount() const { return byTarget_.size(); }
 
-private:
+  private:
     struct Entry {
         Node* target = nullptr;
         std::vector<std::unique_ptr<Action>> actions;

@@ -9,14 +9,14 @@ namespace engine {
 
 // Calls a function.
 class CallFunc : public ActionInstant {
-public:
+  public:
     static std::unique_ptr<CallFunc> create(std::function<void()> function);
     std::unique_ptr<Action> clone() const override;
 
-protected:
+  protected:
     void execute() override;
 
-private:
+  private:
     explicit CallFunc(std::function<void()> function) : function_(std::move(function)) {}
     CallFunc(const CallFunc&) = default;
 

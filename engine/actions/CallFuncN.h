@@ -9,14 +9,14 @@ namespace engine {
 
 // Calls a function with the target.
 class CallFuncN : public ActionInstant {
-public:
+  public:
     static std::unique_ptr<CallFuncN> create(std::function<void(Node*)> function);
     std::unique_ptr<Action> clone() const override;
 
-protected:
+  protected:
     void execute() override;
 
-private:
+  private:
     explicit CallFuncN(std::function<void(Node*)> function) : function_(std::move(function)) {}
     CallFuncN(const CallFuncN&) = default;
 

@@ -8,12 +8,12 @@ namespace engine {
 
 // Waits; used to space out the actions of a sequence.
 class DelayTime : public ActionInterval {
-public:
+  public:
     static std::unique_ptr<DelayTime> create(float duration);
     void update(float) override {}
     std::unique_ptr<Action> clone() const override;
 
-private:
+  private:
     explicit DelayTime(float duration) : ActionInterval(duration) {}
     DelayTime(const DelayTime&) = default;
 };

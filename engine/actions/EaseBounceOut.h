@@ -8,14 +8,14 @@ namespace engine {
 
 // Reaches the end and bounces on it, each bounce lower than the last.
 class EaseBounceOut : public ActionEase {
-public:
+  public:
     static std::unique_ptr<EaseBounceOut> create(std::unique_ptr<ActionInterval> inner);
     std::unique_ptr<Action> clone() const override;
 
-protected:
+  protected:
     float ease(float t) const override;
 
-private:
+  private:
     explicit EaseBounceOut(std::unique_ptr<ActionInterval> inner) : ActionEase(std::move(inner)) {}
     EaseBounceOut(const EaseBounceOut&) = default;
 };

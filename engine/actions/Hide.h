@@ -8,14 +8,14 @@ namespace engine {
 
 // Hides the target.
 class Hide : public ActionInstant {
-public:
+  public:
     static std::unique_ptr<Hide> create();
     std::unique_ptr<Action> clone() const override;
 
-protected:
+  protected:
     void execute() override;
 
-private:
+  private:
     Hide() = default;
     Hide(const Hide&) = default;
 };

@@ -10,7 +10,7 @@ namespace engine {
 // and taking over the time the last one ran past its end. An action of duration 0 runs once a
 // frame. Never done; stop it by tag or with the target's other actions.
 class RepeatForever : public Action {
-public:
+  public:
     static std::unique_ptr<RepeatForever> create(std::unique_ptr<ActionInterval> action);
 
     void startWithTarget(Node* target) override;
@@ -20,7 +20,7 @@ public:
     std::unique_ptr<Action> clone() const override;
     ActionInterval* getInnerAction() const { return inner_.get(); }
 
-private:
+  private:
     explicit RepeatForever(std::unique_ptr<ActionInterval> action);
     RepeatForever(const RepeatForever& other);
 

@@ -8,13 +8,13 @@ namespace engine {
 
 // Turns the target by an angle in degrees (positive is clockwise) from its angle at start.
 class RotateBy : public ActionInterval {
-public:
+  public:
     static std::unique_ptr<RotateBy> create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     std::unique_ptr<Action> clone() const override;
 
-private:
+  private:
     RotateBy(float duration, float degrees) : ActionInterval(duration), delta_(degrees) {}
     RotateBy(const RotateBy&) = default;
 

@@ -10,13 +10,13 @@ namespace engine {
 // it ends on exactly the requested angle; it may start from an equivalent of the target's angle
 // that differs by whole turns.
 class RotateTo : public ActionInterval {
-public:
+  public:
     static std::unique_ptr<RotateTo> create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     std::unique_ptr<Action> clone() const override;
 
-private:
+  private:
     RotateTo(float duration, float degrees) : ActionInterval(duration), end_(degrees) {}
     RotateTo(const RotateTo&) = default;
 

@@ -14,7 +14,7 @@ namespace engine {
 // them. Under an easing curve a sequence only moves forward: it does not rewind actions that
 // have already ended.
 class Sequence : public ActionInterval {
-public:
+  public:
     static std::unique_ptr<Sequence> create(std::vector<std::unique_ptr<FiniteTimeAction>> actions);
     template <class... Actions>
     requires(sizeof...(Actions) > 0 &&
@@ -31,7 +31,7 @@ public:
     void stop() override;
     std::unique_ptr<Action> clone() const override;
 
-private:
+  private:
     struct Child {
         std::unique_ptr<FiniteTimeAction> action;
         // Null for actions that are not intervals; those are stepped by elapsed time instead.

@@ -8,14 +8,14 @@ namespace engine {
 
 // Makes the target visible.
 class Show : public ActionInstant {
-public:
+  public:
     static std::unique_ptr<Show> create();
     std::unique_ptr<Action> clone() const override;
 
-protected:
+  protected:
     void execute() override;
 
-private:
+  private:
     Show() = default;
     Show(const Show&) = default;
 };

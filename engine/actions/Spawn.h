@@ -11,7 +11,7 @@ namespace engine {
 // Runs its actions side by side, all from the same start; the duration is the longest of
 // theirs. Shorter actions hold their end state until the longest ends.
 class Spawn : public ActionInterval {
-public:
+  public:
     static std::unique_ptr<Spawn> create(std::vector<std::unique_ptr<FiniteTimeAction>> actions);
     template <class... Actions>
     requires(sizeof...(Actions) > 0 &&
@@ -28,7 +28,7 @@ public:
     void stop() override;
     std::unique_ptr<Action> clone() const override;
 
-private:
+  private:
     struct Child {
         std::unique_ptr<FiniteTimeAction> action;
         // Null for actions that are not intervals; those are stepped by elapsed time instead.

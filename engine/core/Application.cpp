@@ -20,6 +20,8 @@ Application::~Application() {
     }
 }
 
-Application* Application::getInstance() { return current; }
+Application* Application::getInstance() {
+    return current;
+}
 
 }  // namespace engine

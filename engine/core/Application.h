@@ -4,7 +4,7 @@ namespace engine {
 
 // The object a host creates at start and notifies of the app's life cycle.
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     Application(const Application&) = delete;

@@ -68,7 +68,9 @@ Size Director::getWinSize() const {
     return view_ ? view_->getDesignResolutionSize() : kDefaultWinSize;
 }
 
-Size Director::getFrameSize() const { return view_ ? view_->getFrameSize() : kDefaultWinSize; }
+Size Director::getFrameSize() const {
+    return view_ ? view_->getFrameSize() : kDefaultWinSize;
+}
 
 void Director::setContentScaleFactor(float factor) {
     if (factor <= 0) {
@@ -125,7 +127,9 @@ void Director::swapScene() {
     running_->onEnter();
 }
 
-void Director::end() { endRequested_ = true; }
+void Director::end() {
+    endRequested_ = true;
+}
 
 void Director::mainLoop(float dt) {
     if (ended_ || !animating_) {

@@ -17,7 +17,7 @@ class Scheduler;
 
 // Runs one scene at a time and drives the frame: scene changes, actions, schedules, drawing.
 class Director {
-public:
+  public:
     static Director* getInstance();
     // Drops the running scene, pending nodes and view; used by hosts and tests between runs.
     static void resetInstance();
@@ -69,7 +69,7 @@ public:
 
     ~Director();
 
-private:
+  private:
     Director();
     void swapScene();
     void shutDownScene();

@@ -25,8 +25,12 @@ std::unique_ptr<GLView> GLView::createWithFrameSize(const std::string& viewName,
     return std::unique_ptr<GLView>(new GLView(viewName, frameSize));
 }
 
-void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs() = attrs; }
-GLContextAttrs GLView::getGLContextAttrs() { return contextAttrs(); }
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
+    contextAttrs() = attrs;
+}
+GLContextAttrs GLView::getGLContextAttrs() {
+    return contextAttrs();
+}
 
 void GLView::setDefaultFrameSize(Size frameSize) {
     if (frameSize.width <= 0 || frameSize.height <= 0) {

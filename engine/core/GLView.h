@@ -26,7 +26,7 @@ struct GLContextAttrs {
 // The drawing surface: its frame in pixels and how the design area maps onto it. Hosts create
 // it with the real frame size; create() gives a view of the default frame size.
 class GLView {
-public:
+  public:
     static std::unique_ptr<GLView> create(const std::string& viewName);
     static std::unique_ptr<GLView> createWithFrameSize(const std::string& viewName, Size frameSize);
     static void setGLContextAttrs(const GLContextAttrs& attrs);
@@ -46,7 +46,7 @@ public:
     Vec2 frameToDesign(Vec2 framePoint) const;
     Vec2 designToFrame(Vec2 designPoint) const;
 
-private:
+  private:
     GLView(std::string viewName, Size frameSize);
     void updateMapping();
 

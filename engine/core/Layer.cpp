@@ -4,7 +4,9 @@
 
 namespace engine {
 
-std::unique_ptr<Layer> Layer::create() { return std::make_unique<Layer>(); }
+std::unique_ptr<Layer> Layer::create() {
+    return std::make_unique<Layer>();
+}
 
 Layer::Layer() {
     setIgnoreAnchorPointForPosition(true);

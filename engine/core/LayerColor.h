@@ -9,7 +9,7 @@ namespace engine {
 
 // A layer filled with one colour; its alpha is the node's opacity.
 class LayerColor : public Layer {
-public:
+  public:
     static std::unique_ptr<LayerColor> create(Color4B color);
     static std::unique_ptr<LayerColor> create(Color4B color, float width, float height);
     explicit LayerColor(Color4B color);

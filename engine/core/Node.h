@@ -24,7 +24,7 @@ class DrawContext;
 // event dispatch is detached at once but destroyed only at the start of the next frame, so the
 // walk that is running never touches freed memory.
 class Node {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     static std::unique_ptr<Node> create();
@@ -157,11 +157,11 @@ public:
     virtual void describe(NodeDescription& out) const;
     virtual const char* typeName() const { return "Node"; }
 
-protected:
+  protected:
     // Called when the content size or anchor changes, for nodes that lay out children.
     virtual void onGeometryChanged() {}
 
-private:
+  private:
     void sortChildrenIfNeeded() const;
     void detachChild(Node* child, bool cleanup);
     void setParent(Node* parent) { parent_ = parent; }

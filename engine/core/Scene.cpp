@@ -4,7 +4,9 @@
 
 namespace engine {
 
-std::unique_ptr<Scene> Scene::create() { return std::make_unique<Scene>(); }
+std::unique_ptr<Scene> Scene::create() {
+    return std::make_unique<Scene>();
+}
 
 Scene::Scene() {
     setIgnoreAnchorPointForPosition(true);

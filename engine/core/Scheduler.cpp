@@ -136,8 +136,8 @@ void Scheduler::update(float dt) {
         t->elapsed += double(dt);
         // A long frame may owe several runs of a repeating timer.
         while (!t->dead && !t->paused) {
-            const double due = t->timesRun == 0 ? t->delay + (t->delay > 0 ? 0 : t->interval)
-                                                : t->interval;
+            const double due =
+                t->timesRun == 0 ? t->delay + (t->delay > 0 ? 0 : t->interval) : t->interval;
             if (t->elapsed + Action::kTimeEpsilon < due) {
                 break;
             }

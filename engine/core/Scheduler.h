@@ -13,7 +13,7 @@ class Node;
 // keeps its single pending run; only its timing is updated. Callbacks of a node that is not
 // running wait. Removal during the walk only marks the entry.
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float)>;
     static constexpr unsigned kRepeatForever = ~0u;
 
@@ -38,7 +38,7 @@ public:
 
     size_t timerCount() const;
 
-private:
+  private:
     struct Timer {
         Node* target = nullptr;
         std::string key;

@@ -138,7 +138,8 @@ std::vector<EventDispatcher::TouchPoint> DesktopInput::wheelFingers() const {
     // The first finger stays put, so a pinch handler that pans with it does not pan; the second
     // carries the whole change of spread.
     return {{kWheelFingerIds[0], wheelCentre_ - Vec2(kWheelStartHalfSpan, 0), true},
-            {kWheelFingerIds[1], wheelCentre_ + Vec2(2 * wheelHalfSpan_ - kWheelStartHalfSpan, 0), true}};
+            {kWheelFingerIds[1], wheelCentre_ + Vec2(2 * wheelHalfSpan_ - kWheelStartHalfSpan, 0),
+             true}};
 }
 
 void DesktopInput::beginWheelGesture(Vec2 centre) {

@@ -12,7 +12,6 @@
 
 namespace engine {
 
-
 class GLView;
 
 // Turns SDL's mouse, touch-screen, wheel and key events into the dispatcher's touches and keys,

@@ -23,7 +23,9 @@
 namespace engine {
 namespace {
 
-double gameTime() { return StateDump::tidy(Director::getInstance()->getTotalTime()); }
+double gameTime() {
+    return StateDump::tidy(Director::getInstance()->getTotalTime());
+}
 
 }  // namespace
 

@@ -20,7 +20,7 @@ class RecordingAudioBackend;
 // Runs the game with no window on a virtual clock of fixed 1/60 s frames, driven by a script,
 // printing `dump` lines as JSON.
 class HeadlessRunner {
-public:
+  public:
     // What only the game knows: its scene router and its record of scene types.
     struct Hooks {
         std::function<void(int type, int arg)> requestScene;
@@ -42,7 +42,7 @@ public:
     bool screenshot(const std::string& path);
     void advance(double seconds);
 
-private:
+  private:
     void launch();
     void execute(const ScriptCommand& command, std::ostream& out, std::ostream& err);
     int freeTouchId() const;

@@ -48,7 +48,8 @@ const char* HostOptions::usage() {
            "  --quit-after  quit after SECONDS of game time (both desktop only)\n";
 }
 
-std::optional<std::string> HostOptions::parse(const std::vector<std::string>& args, HostOptions& out) {
+std::optional<std::string> HostOptions::parse(const std::vector<std::string>& args,
+                                              HostOptions& out) {
     HostOptions o = out;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

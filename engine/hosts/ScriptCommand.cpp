@@ -45,16 +45,19 @@ std::optional<std::string> parseLine(const std::vector<std::string>& w, ScriptCo
     auto wrongCount = [&](const char* form) { return "'" + verb + "' takes " + form; };
 
     if (verb == "wait") {
-        if (n != 1) return wrongCount("one number of seconds");
+        if (n != 1)
+            return wrongCount("one number of seconds");
         c.kind = Kind::Wait;
         if (!toDouble(w[1], c.seconds) || c.seconds < 0 || c.seconds > 86400) {
             return "bad number of seconds '" + w[1] + "'";
         }
     } else if (verb == "tap") {
-        if (n != 2) return wrongCount("X Y");
+        if (n != 2)
+            return wrongCount("X Y");
         c.kind = Kind::Tap;
         Vec2 p;
-        if (!toPoint(w[1], w[2], p)) return "bad point '" + w[1] + " " + w[2] + "'";
+        if (!toPoint(w[1], w[2], p))
+            return "bad point '" + w[1] + " " + w[2] + "'";
         c.fingers.push_back({0, p});
     } else if (verb == "down" || verb == "up" || verb == "move") {
         c.kind = verb == "down" ? Kind::Down : (verb == "up" ? Kind::Up : Kind::Move);
@@ -63,17 +66,20 @@ std::optional<std::string> parseLine(const std::vector<std::string>& w, ScriptCo
         }
         for (size_t i = 1; i + 2 <= n; i += 3) {
             ScriptCommand::Finger f{};
-            if (!toInt(w[i], f.id) || f.id < 0) return "bad touch id '" + w[i] + "'";
+            if (!toInt(w[i], f.id) || f.id < 0)
+                return "bad touch id '" + w[i] + "'";
             if (!toPoint(w[i + 1], w[i + 2], f.location)) {
                 return "bad point '" + w[i + 1] + " " + w[i + 2] + "'";
             }
             for (const auto& other : c.fingers) {
-                if (other.id == f.id) return "touch id " + w[i] + " given twice";
+                if (other.id == f.id)
+                    return "touch id " + w[i] + " given twice";
             }
             c.fingers.push_back(f);
         }
     } else if (verb == "key") {
-        if (n != 1) return wrongCount("back, backspace or a key code");
+        if (n != 1)
+            return wrongCount("back, backspace or a key code");
         c.kind = Kind::Key;
         if (w[1] == "back") {
             c.keyCode = 6;
@@ -83,26 +89,34 @@ std::optional<std::string> parseLine(const std::vector<std::string>& w, ScriptCo
             return "bad key '" + w[1] + "'";
         }
     } else if (verb == "background" || verb == "foreground" || verb == "dump") {
-        if (n != 0) return wrongCount("nothing");
+        if (n != 0)
+            return wrongCount("nothing");
         c.kind = verb == "background" ? Kind::Background
                                       : (verb == "foreground" ? Kind::Foreground : Kind::Dump);
     } else if (verb == "set") {
-        if (n < 1) return wrongCount("KEY TEXT");
+        if (n < 1)
+            return wrongCount("KEY TEXT");
         c.kind = Kind::Set;
         c.key = w[1];
     } else if (verb == "setbool") {
-        if (n != 2) return wrongCount("KEY true|false");
+        if (n != 2)
+            return wrongCount("KEY true|false");
         c.kind = Kind::SetBool;
         c.key = w[1];
-        if (w[2] != "true" && w[2] != "false") return "bad boolean '" + w[2] + "'";
+        if (w[2] != "true" && w[2] != "false")
+            return "bad boolean '" + w[2] + "'";
         c.flag = w[2] == "true";
     } else if (verb == "scene") {
-        if (n != 2) return wrongCount("TYPE A");
+        if (n != 2)
+            return wrongCount("TYPE A");
         c.kind = Kind::Scene;
-        if (!toInt(w[1], c.sceneType)) return "bad scene type '" + w[1] + "'";
-        if (!toInt(w[2], c.sceneArg)) return "bad scene argument '" + w[2] + "'";
+        if (!toInt(w[1], c.sceneType))
+            return "bad scene type '" + w[1] + "'";
+        if (!toInt(w[2], c.sceneArg))
+            return "bad scene argument '" + w[2] + "'";
     } else if (verb == "screenshot") {
-        if (n != 1) return wrongCount("one file name");
+        if (n != 1)
+            return wrongCount("one file name");
         c.kind = Kind::Screenshot;
         c.text = w[1];
     } else {
@@ -136,11 +150,12 @@ std::optional<std::string> ScriptCommand::parseScript(const std::string& text,
             const size_t verbEnd = line.find("set") + 3;
             const size_t keyStart = line.find_first_not_of(" \t", verbEnd);
             const size_t keyEnd = line.find_first_of(" \t", keyStart);
-            const size_t valueStart =
-                keyEnd == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", keyEnd);
+            const size_t valueStart = keyEnd == std::string::npos
+                                          ? std::string::npos
+                                          : line.find_first_not_of(" \t", keyEnd);
             c.text = valueStart == std::string::npos ? "" : line.substr(valueStart);
-            while (!c.text.empty() && (c.text.back() == ' ' || c.text.back() == '\t' ||
-                                       c.text.back() == '\r')) {
+            while (!c.text.empty() &&
+                   (c.text.back() == ' ' || c.text.back() == '\t' || c.text.back() == '\r')) {
                 c.text.pop_back();
             }
         }

@@ -11,7 +11,18 @@ namespace engine {
 // One line of a headless run's script.
 struct ScriptCommand {
     enum class Kind {
-        Wait, Tap, Down, Move, Up, Key, Background, Foreground, Set, SetBool, Scene, Dump,
+        Wait,
+        Tap,
+        Down,
+        Move,
+        Up,
+        Key,
+        Background,
+        Foreground,
+        Set,
+        SetBool,
+        Scene,
+        Dump,
         Screenshot
     };
     struct Finger {

@@ -8,7 +8,7 @@ class Node;
 
 // The JSON a headless `dump` prints of a node tree: what a player would see, by member name.
 class StateDump {
-public:
+  public:
     static nlohmann::json describeTree(const Node* node);
     // Rounds away float noise (0.1f prints as 0.1) while keeping what a player could tell apart.
     static double tidy(double value);

@@ -32,13 +32,13 @@ const char* phaseName(bool ended, bool cancelled) {
 
 // Keeps the dispatch depth right however the dispatch is left.
 class DispatchScope {
-public:
+  public:
     explicit DispatchScope(int& depth) : depth_(depth) { ++depth_; }
     ~DispatchScope() { --depth_; }
     DispatchScope(const DispatchScope&) = delete;
     DispatchScope& operator=(const DispatchScope&) = delete;
 
-private:
+  private:
     int& depth_;
 };
 
@@ -258,8 +258,8 @@ void EventDispatcher::beginTouches(const std::vector<TouchPoint>& points) {
     std::vector<Touch*> unswallowed;
     for (Touch* touch : began) {
         bool swallowed = false;
-        const bool pressesNothing = std::find(gestureOnly.begin(), gestureOnly.end(),
-                                              touch->getId()) != gestureOnly.end();
+        const bool pressesNothing =
+            std::find(gestureOnly.begin(), gestureOnly.end(), touch->getId()) != gestureOnly.end();
         for (EventListener* l : pressesNothing ? std::vector<EventListener*>{} : oneByOne) {
             auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
             if (!isLive(listener) || !listener->onTouchBegan ||
@@ -359,9 +359,13 @@ void EventDispatcher::continueTouches(Phase phase, const std::vector<TouchPoint>
     }
 }
 
-void EventDispatcher::dispatchKeyPressed(KeyCode code) { dispatchKey(code, true); }
+void EventDispatcher::dispatchKeyPressed(KeyCode code) {
+    dispatchKey(code, true);
+}
 
-void EventDispatcher::dispatchKeyReleased(KeyCode code) { dispatchKey(code, false); }
+void EventDispatcher::dispatchKeyReleased(KeyCode code) {
+    dispatchKey(code, false);
+}
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     {

@@ -18,7 +18,7 @@ class Node;
 // several listeners on one node go latest-added first. A listener added during a dispatch hears
 // the next event; one removed during a dispatch is not called again, and freed after it.
 class EventDispatcher {
-public:
+  public:
     struct TouchPoint {
         int id;
         Vec2 location;  // design points, origin bottom-left
@@ -52,7 +52,7 @@ public:
     // Touches currently down, by id.
     const std::map<int, std::unique_ptr<Touch>>& activeTouches() const { return touches_; }
 
-private:
+  private:
     enum class Phase { Began, Moved, Ended, Cancelled };
     void dispatchTouches(Phase phase, const std::vector<TouchPoint>& points);
     void beginTouches(const std::vector<TouchPoint>& points);

@@ -14,7 +14,7 @@ class Node;
 // A listener belongs to the dispatcher once added and is tied to a node: it hears events only
 // while its node runs, in scene-graph order of that node (front-most first).
 class EventListener {
-public:
+  public:
     enum class Kind { TouchOneByOne, TouchAllAtOnce, Keyboard };
     virtual ~EventListener() = default;
     Kind getKind() const { return kind_; }
@@ -22,10 +22,10 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
-protected:
+  protected:
     explicit EventListener(Kind kind) : kind_(kind) {}
 
-private:
+  private:
     friend class EventDispatcher;
     Kind kind_;
     Node* node_ = nullptr;
@@ -37,7 +37,7 @@ private:
 // Gets each touch on its own. A listener whose onTouchBegan returns true claims the touch and
 // then receives its moves and end; with swallowing on, nobody below sees a claimed touch.
 class EventListenerTouchOneByOne : public EventListener {
-public:
+  public:
     EventListenerTouchOneByOne() : EventListener(Kind::TouchOneByOne) {}
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved;
@@ -46,13 +46,13 @@ public:
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
 
-private:
+  private:
     bool swallow_ = false;
 };
 
 // Gets all touches of one event together, less the ones a one-by-one listener swallowed.
 class EventListenerTouchAllAtOnce : public EventListener {
-public:
+  public:
     EventListenerTouchAllAtOnce() : EventListener(Kind::TouchAllAtOnce) {}
     using Handler = std::function<void(const std::vector<Touch*>&, Event*)>;
     Handler onTouchesBegan;
@@ -62,7 +62,7 @@ public:
 };
 
 class EventListenerKeyboard : public EventListener {
-public:
+  public:
     EventListenerKeyboard() : EventListener(Kind::Keyboard) {}
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;

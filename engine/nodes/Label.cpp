@@ -31,7 +31,9 @@ void Label::setString(const std::string& text) {
     measure();
 }
 
-void Label::setTextColor(Color4B color) { textColor_ = color; }
+void Label::setTextColor(Color4B color) {
+    textColor_ = color;
+}
 
 void Label::measure() {
     TTF_Font* font = FontCache::getInstance().getFont(fontFile_, int(std::lround(fontSize_)));
@@ -64,8 +66,8 @@ const std::shared_ptr<Texture>& Label::getTextTexture() const {
         TTF_Font* font = FontCache::getInstance().getFont(fontFile_, int(std::lround(fontSize_)));
         if (font && !text_.empty()) {
             // Wrapping at width 0 breaks lines only at newlines.
-            SDL_Surface* surface =
-                TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+            SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(),
+                                                                  SDL_Color{255, 255, 255, 255}, 0);
             if (surface) {
                 textTexture_ = Texture::fromSurface("text:" + text_, surface);
             }

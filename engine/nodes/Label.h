@@ -12,9 +12,9 @@ namespace engine {
 class Texture;
 
 class Label : public Node {
-public:
-    static std::unique_ptr<Label> createWithTTF(const std::string& text, const std::string& fontFile,
-                                                float fontSize);
+  public:
+    static std::unique_ptr<Label> createWithTTF(const std::string& text,
+                                                const std::string& fontFile, float fontSize);
     Label(std::string fontFile, float fontSize);
 
     void setString(const std::string& text);
@@ -32,7 +32,7 @@ public:
     // The rendered text (white; the colour is applied when drawn), made on first need.
     const std::shared_ptr<Texture>& getTextTexture() const;
 
-private:
+  private:
     void measure();
 
     std::string text_;

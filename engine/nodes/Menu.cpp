@@ -10,7 +10,9 @@
 
 namespace engine {
 
-std::unique_ptr<Menu> Menu::create() { return std::make_unique<Menu>(); }
+std::unique_ptr<Menu> Menu::create() {
+    return std::make_unique<Menu>();
+}
 
 std::unique_ptr<Menu> Menu::createWithItem(std::unique_ptr<MenuItem> item) {
     auto menu = create();
@@ -124,6 +126,8 @@ void Menu::onTouchEnded(Touch* touch) {
     }
 }
 
-void Menu::onTouchCancelled() { release(); }
+void Menu::onTouchCancelled() {
+    release();
+}
 
 }  // namespace engine

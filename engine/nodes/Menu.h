@@ -14,7 +14,7 @@ class Touch;
 // touch that begins on one of its visible, enabled items (the front-most one under the finger),
 // and activates the item when that touch lifts over it. It follows one touch at a time.
 class Menu : public Node {
-public:
+  public:
     static std::unique_ptr<Menu> create();
     static std::unique_ptr<Menu> createWithItem(std::unique_ptr<MenuItem> item);
     Menu();
@@ -28,7 +28,7 @@ public:
 
     const char* typeName() const override { return "Menu"; }
 
-private:
+  private:
     bool onTouchBegan(Touch* touch);
     void onTouchMoved(Touch* touch);
     void onTouchEnded(Touch* touch);

@@ -10,7 +10,7 @@ namespace engine {
 // Something a Menu can press: it shows a pressed look while a finger holds it and runs its
 // callback when the finger lifts over it.
 class MenuItem : public Node {
-public:
+  public:
     using Callback = std::function<void(Node* sender)>;
 
     static std::unique_ptr<MenuItem> create(Callback callback = nullptr);
@@ -30,7 +30,7 @@ public:
     const char* typeName() const override { return "MenuItem"; }
     void describe(NodeDescription& out) const override;
 
-private:
+  private:
     Callback callback_;
     bool enabled_ = true;
     bool selected_ = false;

@@ -10,7 +10,7 @@ namespace engine {
 // A MenuItemSprite whose images are sprites made from image files. An empty selected or
 // disabled file name means that look is not given.
 class MenuItemImage : public MenuItemSprite {
-public:
+  public:
     static std::unique_ptr<MenuItemImage> create(const std::string& normalFile,
                                                  const std::string& selectedFile,
                                                  Callback callback);

@@ -9,7 +9,7 @@ namespace engine {
 // A menu item drawn by images: the normal one, and optionally one while pressed and one while
 // disabled. The images are its children at its origin; its size is the normal image's.
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     static std::unique_ptr<MenuItemSprite> create(std::unique_ptr<Node> normal,
                                                   std::unique_ptr<Node> selected,
                                                   Callback callback);
@@ -34,7 +34,7 @@ public:
     const char* typeName() const override { return "MenuItemSprite"; }
     void describe(NodeDescription& out) const override;
 
-private:
+  private:
     Node* replaceImage(Node* old, std::unique_ptr<Node> image);
     void updateImagesVisibility();
 

@@ -46,7 +46,8 @@ void Sprite::setTexture(std::shared_ptr<Texture> texture) {
 
 void Sprite::setSpriteFrame(std::shared_ptr<SpriteFrame> frame) {
     if (!frame) {
-        Log::warning("Sprite '%s': null sprite frame replaced by the placeholder", getName().c_str());
+        Log::warning("Sprite '%s': null sprite frame replaced by the placeholder",
+                     getName().c_str());
         frame = SpriteFrame::forWholeTexture(Texture::placeholder("(null)"));
     }
     frame_ = std::move(frame);

@@ -13,7 +13,7 @@ class Texture;
 // An image on screen: a whole texture or one frame of an atlas. Its content size is the image's
 // size in pixels, used as design points.
 class Sprite : public Node {
-public:
+  public:
     // A missing or undecodable file, or an unknown frame, gives the placeholder image (logged).
     static std::unique_ptr<Sprite> create(const std::string& fileName);
     static std::unique_ptr<Sprite> createWithSpriteFrameName(const std::string& frameName);
@@ -37,7 +37,7 @@ public:
     void describe(NodeDescription& out) const override;
     void draw(DrawContext& context) const override;
 
-private:
+  private:
     std::shared_ptr<SpriteFrame> frame_;
     std::string imageName_;
     bool flippedX_ = false;

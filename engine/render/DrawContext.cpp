@@ -17,7 +17,8 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 bool DrawContext::isDegenerate() const {
     // A node scaled to nothing covers no pixel; the software rasteriser must never see it.
     const float det = toFrame_.determinant();
-    return det == 0.0f || !std::isfinite(det) || !std::isfinite(toFrame_.tx) || !std::isfinite(toFrame_.ty);
+    return det == 0.0f || !std::isfinite(det) || !std::isfinite(toFrame_.tx) ||
+           !std::isfinite(toFrame_.ty);
 }
 
 void DrawContext::drawFrame(const SpriteFrame& frame, Color4B color, bool flipX, bool flipY,

@@ -16,7 +16,7 @@ class Texture;
 // What a node's draw() gets: the draw list, the map from its own space to frame pixels and the
 // opacity it is drawn with.
 class DrawContext {
-public:
+  public:
     DrawContext(DrawList& list, const AffineTransform& toFrame, uint8_t opacity)
         : list_(list), toFrame_(toFrame), opacity_(opacity) {}
 
@@ -38,7 +38,7 @@ public:
     void fillPolygon(Texture* texture, const Vec2* points, size_t count, Rect local, Rect region,
                      Color4B color, BlendMode blend = BlendMode::Alpha);
 
-private:
+  private:
     bool isDegenerate() const;
 
     DrawList& list_;

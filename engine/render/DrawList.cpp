@@ -27,8 +27,8 @@ void DrawList::addTriangles(Texture* texture, BlendMode blend, const Vertex* ver
         return;
     }
     const auto clip = clips_.empty() ? std::optional<Rect>() : std::optional<Rect>(clips_.back());
-    if (commands_.empty() || commands_.back().texture != texture || commands_.back().blend != blend ||
-        commands_.back().clip != clip) {
+    if (commands_.empty() || commands_.back().texture != texture ||
+        commands_.back().blend != blend || commands_.back().clip != clip) {
         commands_.push_back({texture, blend, clip, uint32_t(indices_.size()), 0});
     }
     const int base = int(vertices_.size());

@@ -15,7 +15,7 @@ class Texture;
 // One frame's drawing as textured, coloured triangles in frame pixels (origin top-left), in
 // painting order. Building it needs no graphics device; a backend submits it.
 class DrawList {
-public:
+  public:
     struct Vertex {
         float x, y;
         Color4B color;
@@ -40,7 +40,7 @@ public:
     const std::vector<int>& indices() const { return indices_; }
     const std::vector<Command>& commands() const { return commands_; }
 
-private:
+  private:
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<Command> commands_;

@@ -16,7 +16,7 @@ class SdlRenderBackend;
 
 // Renders frames with SDL's software renderer onto a surface: no display needed.
 class OffscreenRenderer {
-public:
+  public:
     explicit OffscreenRenderer(Size frameSize);
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
@@ -29,7 +29,7 @@ public:
     // Writes the last frame as a PNG; false (logged) on failure.
     bool savePng(const std::string& path) const;
 
-private:
+  private:
     Size frameSize_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

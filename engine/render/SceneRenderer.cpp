@@ -32,8 +32,9 @@ void SceneRenderer::visit(const Node& node, const AffineTransform& parentToFrame
     }
     const AffineTransform toFrame = parentToFrame * node.getNodeToParentTransform();
     const uint8_t opacity =
-        parentCascades ? uint8_t(std::lround(float(node.getOpacity()) * float(parentOpacity) / 255.0f))
-                       : node.getOpacity();
+        parentCascades
+            ? uint8_t(std::lround(float(node.getOpacity()) * float(parentOpacity) / 255.0f))
+            : node.getOpacity();
     const bool cascades = node.isCascadeOpacityEnabled();
     const bool clips = node.clipsChildren();
     if (clips) {

@@ -12,14 +12,14 @@ class Node;
 // Turns a node tree into a draw list in scene-graph order: children below z 0, the node, then
 // the rest; invisible subtrees are skipped; opacity cascades where a node asks for it.
 class SceneRenderer {
-public:
+  public:
     // The design area maps onto the frame as the view says (exact fit: stretched on x and y).
     static AffineTransform designToFrame(const GLView& view);
     static AffineTransform designToFrame(Size designSize, Size frameSize);
 
     void build(const Node& root, const AffineTransform& designToFrame, DrawList& out) const;
 
-private:
+  private:
     void visit(const Node& node, const AffineTransform& parentToFrame, uint8_t parentOpacity,
                bool parentCascades, DrawList& out) const;
 };

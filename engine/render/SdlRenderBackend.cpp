@@ -31,10 +31,13 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer)
     SDL_RendererInfo info{};
     // SDL's software rasteriser overflows its fixed-point arithmetic on large triangles (wrong
     // texels, then stray reads): it gets them in small pieces.
-    splitLarge_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    splitLarge_ =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-SdlRenderBackend::~SdlRenderBackend() { *alive_ = false; }
+SdlRenderBackend::~SdlRenderBackend() {
+    *alive_ = false;
+}
 
 SDL_Texture* SdlRenderBackend::textureFor(Texture& texture) {
     if (auto* upload = static_cast<Upload*>(texture.rendererData());
@@ -136,7 +139,8 @@ void SdlRenderBackend::submit(const DrawList& list) {
             const int* tri = indices.data() + c.firstIndex + k;
             addPiece(toSdl(tri[0]), toSdl(tri[1]), toSdl(tri[2]));
         }
-        if (SDL_RenderGeometry(renderer_, texture, pieces_.data(), int(pieces_.size()), nullptr, 0) != 0) {
+        if (SDL_RenderGeometry(renderer_, texture, pieces_.data(), int(pieces_.size()), nullptr,
+                               0) != 0) {
             Log::warning("drawing failed: %s", SDL_GetError());
         }
     }

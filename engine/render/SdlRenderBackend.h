@@ -12,7 +12,7 @@ namespace engine {
 // Submits draw lists to an SDL renderer with SDL_RenderGeometry. Each texture is uploaded once
 // and the copy lives with the texture, so purging the texture cache frees the upload too.
 class SdlRenderBackend {
-public:
+  public:
     explicit SdlRenderBackend(SDL_Renderer* renderer);
     ~SdlRenderBackend();
     SdlRenderBackend(const SdlRenderBackend&) = delete;
@@ -23,7 +23,7 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     size_t uploadCount() const { return uploads_; }
 
-private:
+  private:
     SDL_Texture* textureFor(Texture& texture);
     void addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
 

@@ -6,7 +6,7 @@ namespace engine {
 
 // What plays sound: SDL_mixer on desktop, a recorder in headless runs, nothing at all otherwise.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void playBackgroundMusic(const std::string& file, bool loop) = 0;
     // Stops the music; with releaseData false its decoded data stays loaded for a quick restart.
@@ -17,7 +17,7 @@ public:
 };
 
 class NullAudioBackend : public AudioBackend {
-public:
+  public:
     void playBackgroundMusic(const std::string&, bool) override {}
     void stopBackgroundMusic(bool) override {}
     unsigned playEffect(const std::string&, bool, float, float, float) override { return 0; }

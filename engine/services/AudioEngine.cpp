@@ -31,7 +31,9 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     backend_->playBackgroundMusic(file, loop);
 }
 
-void AudioEngine::stopBackgroundMusic(bool releaseData) { backend_->stopBackgroundMusic(releaseData); }
+void AudioEngine::stopBackgroundMusic(bool releaseData) {
+    backend_->stopBackgroundMusic(releaseData);
+}
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
                                  float gain) {
@@ -46,6 +48,8 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
     return backend_->playEffect(file, loop, pitch, pan, gain);
 }
 
-void AudioEngine::stopAllEffects() { backend_->stopAllEffects(); }
+void AudioEngine::stopAllEffects() {
+    backend_->stopAllEffects();
+}
 
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 // The game's one door to sound. Files are asset names; a missing one is logged once and the
 // request still goes to the backend, which plays nothing for it.
 class AudioEngine {
-public:
+  public:
     static AudioEngine& getInstance();
 
     // Installs the backend; null installs the silent one.
@@ -24,7 +24,7 @@ public:
                         float pan = 0.0f, float gain = 1.0f);
     void stopAllEffects();
 
-private:
+  private:
     AudioEngine();
     void checkFile(const std::string& file);
 

@@ -17,7 +17,7 @@ struct HostRequest {
 // Requests the game made to its host (ads, share sheet, store page...), kept while recording so
 // that a headless run can report them instead of reaching a real host.
 class HostRequestLog {
-public:
+  public:
     static HostRequestLog& getInstance();
 
     void setRecording(bool recording);
@@ -29,7 +29,7 @@ public:
     // The requests recorded so far, oldest first; the log is empty afterwards.
     std::vector<HostRequest> take();
 
-private:
+  private:
     HostRequestLog() = default;
 
     mutable std::mutex mutex_;

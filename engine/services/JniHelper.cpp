@@ -15,7 +15,7 @@ std::atomic<JavaVM*> currentVm{nullptr};
 // A VM cannot shut down, and ART aborts, while a finished native thread is still attached, so a
 // thread attached here is detached when it ends.
 class ThreadAttachment {
-public:
+  public:
     ThreadAttachment() = default;
     ThreadAttachment(const ThreadAttachment&) = delete;
     ThreadAttachment& operator=(const ThreadAttachment&) = delete;
@@ -26,7 +26,7 @@ public:
     }
     void attachedTo(JavaVM* vm) { vm_ = vm; }
 
-private:
+  private:
     JavaVM* vm_ = nullptr;
 };
 
@@ -83,9 +83,13 @@ std::string takeException(JNIEnv* env) {
 
 }  // namespace
 
-void JniHelper::setJavaVM(JavaVM* vm) { currentVm.store(vm); }
+void JniHelper::setJavaVM(JavaVM* vm) {
+    currentVm.store(vm);
+}
 
-JavaVM* JniHelper::getJavaVM() { return currentVm.load(); }
+JavaVM* JniHelper::getJavaVM() {
+    return currentVm.load();
+}
 
 JNIEnv* JniHelper::getEnv() {
     JavaVM* vm = currentVm.load();
@@ -129,8 +133,8 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* classPath,
     jclass type = env->FindClass(classPath);
     if (type == nullptr) {
         const std::string cause = takeException(env);
-        Log::warning("JniHelper: class %s not found (looking up static method %s%s): %s",
-                     classPath, methodName, signature, cause.c_str());
+        Log::warning("JniHelper: class %s not found (looking up static method %s%s): %s", classPath,
+                     methodName, signature, cause.c_str());
         return false;
     }
     jmethodID method = env->GetStaticMethodID(type, methodName, signature);

@@ -13,7 +13,7 @@ struct JniMethodInfo {
 // Access to the Java VM that hosts the game. Only the JNIEnv/JavaVM function tables are used, so
 // this works against whatever VM the host hands over (ART on Android, HotSpot in tests).
 class JniHelper {
-public:
+  public:
     // Set by the host: JNI_OnLoad on Android, after JNI_CreateJavaVM elsewhere. nullptr forgets it.
     static void setJavaVM(JavaVM* vm);
     static JavaVM* getJavaVM();

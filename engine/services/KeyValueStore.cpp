@@ -47,7 +47,7 @@ bool isTransient(int code) {
 
 // Resets a cached statement when the call using it ends, so no transaction outlives the call.
 class StatementUse {
-public:
+  public:
     explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
     ~StatementUse() {
         sqlite3_reset(statement_);
@@ -56,7 +56,7 @@ public:
     StatementUse(const StatementUse&) = delete;
     StatementUse& operator=(const StatementUse&) = delete;
 
-private:
+  private:
     sqlite3_stmt* statement_;
 };
 
@@ -211,7 +211,9 @@ bool moveAside(const std::string& path, std::string& movedTo, std::string& probl
 
 }  // namespace
 
-KeyValueStore::~KeyValueStore() { close(); }
+KeyValueStore::~KeyValueStore() {
+    close();
+}
 
 KeyValueStore& KeyValueStore::getInstance() {
     // The store may log while closing at exit, so the log's sink has to outlive it: creating the
@@ -244,9 +246,10 @@ bool KeyValueStore::open(const std::string& path) {
         path_ = path;
         return true;
     }
-    Log::error("KeyValueStore: cannot use %s (%s); using an in-memory store, progress will not "
-               "be kept",
-               path.c_str(), problem.c_str());
+    Log::error(
+        "KeyValueStore: cannot use %s (%s); using an in-memory store, progress will not "
+        "be kept",
+        path.c_str(), problem.c_str());
     openInMemory();
     return false;
 }

@@ -15,7 +15,7 @@ namespace engine {
 // A file that cannot be read as a healthy store is renamed aside, never overwritten, and a fresh
 // store takes its place. Calls come from one thread.
 class KeyValueStore {
-public:
+  public:
     KeyValueStore() = default;
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -46,7 +46,7 @@ public:
     // values beyond 32 bits give the nearest limit.
     static int parseInteger(std::string_view text);
 
-private:
+  private:
     enum class Attempt { Opened, Damaged, Unavailable };
 
     Attempt connect(const std::string& path, std::string& problem);

@@ -19,10 +19,14 @@ LogLevel& minimumLevel() {
 
 const char* levelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -54,17 +58,25 @@ void Log::write(LogLevel level, std::string_view tag, std::string_view message) 
                  tag.data(), static_cast<int>(message.size()), message.data());
 }
 
-#define HS_LOG_BODY(level, tag)              \
-    va_list args;                            \
-    va_start(args, format_);                 \
+#define HS_LOG_BODY(level, tag)                     \
+    va_list args;                                   \
+    va_start(args, format_);                        \
     const std::string text = format(format_, args); \
-    va_end(args);                            \
+    va_end(args);                                   \
     write(level, tag, text)
 
-void Log::debug(const char* format_, ...) { HS_LOG_BODY(LogLevel::Debug, "engine"); }
-void Log::info(const char* format_, ...) { HS_LOG_BODY(LogLevel::Info, "engine"); }
-void Log::warning(const char* format_, ...) { HS_LOG_BODY(LogLevel::Warning, "engine"); }
-void Log::error(const char* format_, ...) { HS_LOG_BODY(LogLevel::Error, "engine"); }
+void Log::debug(const char* format_, ...) {
+    HS_LOG_BODY(LogLevel::Debug, "engine");
+}
+void Log::info(const char* format_, ...) {
+    HS_LOG_BODY(LogLevel::Info, "engine");
+}
+void Log::warning(const char* format_, ...) {
+    HS_LOG_BODY(LogLevel::Warning, "engine");
+}
+void Log::error(const char* format_, ...) {
+    HS_LOG_BODY(LogLevel::Error, "engine");
+}
 void Log::tagged(LogLevel level, const char* tag, const char* format_, ...) {
     HS_LOG_BODY(level, tag);
 }
@@ -77,6 +89,8 @@ Log::Sink Log::setSink(Sink s) {
     return previous;
 }
 
-void Log::setMinimumLevel(LogLevel level) { minimumLevel() = level; }
+void Log::setMinimumLevel(LogLevel level) {
+    minimumLevel() = level;
+}
 
 }  // namespace engine

@@ -10,7 +10,7 @@ enum class LogLevel { Debug, Info, Warning, Error };
 
 // The engine's log. Lines go to standard error unless a sink is installed (tests capture them).
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view tag, std::string_view message)>;
 
     static void write(LogLevel level, std::string_view tag, std::string_view message);

@@ -9,14 +9,19 @@ void RecordingAudioBackend::playBackgroundMusic(const std::string& file, bool lo
     calls_.push_back({"bgm", file, loop, now()});
 }
 
-void RecordingAudioBackend::stopBackgroundMusic(bool) { calls_.push_back({"stopBgm", "", false, now()}); }
+void RecordingAudioBackend::stopBackgroundMusic(bool) {
+    calls_.push_back({"stopBgm", "", false, now()});
+}
 
-unsigned RecordingAudioBackend::playEffect(const std::string& file, bool loop, float, float, float) {
+unsigned RecordingAudioBackend::playEffect(const std::string& file, bool loop, float, float,
+                                           float) {
     calls_.push_back({"sfx", file, loop, now()});
     return nextEffectId_++;
 }
 
-void RecordingAudioBackend::stopAllEffects() { calls_.push_back({"stopSfx", "", false, now()}); }
+void RecordingAudioBackend::stopAllEffects() {
+    calls_.push_back({"stopSfx", "", false, now()});
+}
 
 std::vector<RecordingAudioBackend::Call> RecordingAudioBackend::take() {
     std::vector<Call> out = std::move(calls_);

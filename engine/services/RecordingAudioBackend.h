@@ -10,7 +10,7 @@ namespace engine {
 
 // Records what the game asks of the sound system, for headless runs and tests.
 class RecordingAudioBackend : public AudioBackend {
-public:
+  public:
     struct Call {
         std::string op;  // "bgm", "stopBgm", "sfx", "stopSfx"
         std::string file;
@@ -30,7 +30,7 @@ public:
     std::vector<Call> take();
     const std::vector<Call>& calls() const { return calls_; }
 
-private:
+  private:
     double now() const { return clock_ ? clock_() : 0.0; }
 
     std::function<double()> clock_;

@@ -14,17 +14,17 @@ constexpr float kFrame = 1.0f / 60;
 
 // A node that reports when it is destroyed.
 class Probe : public engine::Node {
-public:
+  public:
     explicit Probe(bool* destroyed) : destroyed_(destroyed) {}
     ~Probe() override { *destroyed_ = true; }
 
-private:
+  private:
     bool* destroyed_;
 };
 
 // The real director with a running scene; reset after each test.
 class DirectorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto scene = engine::Scene::create();
         scene_ = scene.get();

@@ -15,7 +15,7 @@ using actiontest::kFrame;
 using actiontest::Probe;
 
 class SchedulerTest : public actiontest::DirectorTest {
-protected:
+  protected:
     uint64_t frame() const { return director()->getTotalFrames(); }
 };
 
@@ -111,11 +111,11 @@ TEST_F(SchedulerTest, ACallbackMayUnscheduleItselfAndOthersOfItsFrame) {
 
 // Counts its per-frame updates.
 class Ticker : public Probe {
-public:
+  public:
     Ticker(bool* destroyed, int* updates) : Probe(destroyed), updates_(updates) {}
     void update(float) override { ++*updates_; }
 
-private:
+  private:
     int* updates_;
 };
 
@@ -164,7 +164,7 @@ TEST_F(SchedulerTest, ANodeDestroyedWithPendingWorkLeavesNothingBehind) {
 
 // Counts its exits and reports its destruction.
 class ProbeScene : public Scene {
-public:
+  public:
     ProbeScene(int* exits, bool* destroyed) : exits_(exits), destroyed_(destroyed) {}
     ~ProbeScene() override { *destroyed_ = true; }
     void onExit() override {
@@ -172,7 +172,7 @@ public:
         Scene::onExit();
     }
 
-private:
+  private:
     int* exits_;
     bool* destroyed_;
 };

@@ -19,7 +19,7 @@ using engine::KeyValueStore;
 using game::GameController;
 
 class GameControllerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         KeyValueStore::getInstance().open(":memory:");
         auto audio = std::make_unique<engine::RecordingAudioBackend>();
@@ -47,7 +47,9 @@ protected:
 };
 
 TEST(ButtonScaleX, FollowsTheFrameAspect) {
-    struct Case { float w, h, expected; };
+    struct Case {
+        float w, h, expected;
+    };
     for (const Case c : {Case{1024, 768, 1.0f}, Case{2048, 1536, 1.0f}, Case{1920, 1080, 0.75f},
                          Case{1280, 720, 0.75f}, Case{2560, 1600, 0.833333f}}) {
         EXPECT_NEAR(game::AppDelegate::computeButtonScaleX(c.w, c.h), c.expected, 1e-5)
@@ -63,10 +65,13 @@ TEST_F(GameControllerTest, BooleansAreStoredAsKeyPlusWord) {
     EXPECT_EQ(KeyValueStore::getInstance().getStringForKey("isBGMEnable"), "isBGMEnablefalse");
     EXPECT_FALSE(gc_->getBoolForKey("isBGMEnable", true));
 
-    struct Case { const char* stored; bool expected; };
-    for (const Case c : {Case{"isSFXEnabletrue", true}, Case{"isSFXEnablefalse", false},
-                         Case{"true", false}, Case{"isSFXEnableTRUE", false},
-                         Case{"isBGMEnabletrue", false}, Case{"", false}}) {
+    struct Case {
+        const char* stored;
+        bool expected;
+    };
+    for (const Case c :
+         {Case{"isSFXEnabletrue", true}, Case{"isSFXEnablefalse", false}, Case{"true", false},
+          Case{"isSFXEnableTRUE", false}, Case{"isBGMEnabletrue", false}, Case{"", false}}) {
         KeyValueStore::getInstance().setStringForKey("isSFXEnable", c.stored);
         EXPECT_EQ(gc_->getBoolForKey("isSFXEnable", true), c.expected) << "'" << c.stored << "'";
     }
@@ -80,7 +85,10 @@ TEST_F(GameControllerTest, IntegersAreDecimalText) {
     // The level popup reads best scores through the store's own typed getter.
     EXPECT_EQ(KeyValueStore::getInstance().getIntegerForKey("12_sub_score1", 0), 250);
 
-    struct Case { const char* stored; int expected; };
+    struct Case {
+        const char* stored;
+        int expected;
+    };
     for (const Case c : {Case{"12", 12}, Case{"-3", -3}, Case{"  42", 42}, Case{"12abc", 12},
                          Case{"abc", 0}, Case{"", 0}, Case{"99999999999", 2147483647}}) {
         KeyValueStore::getInstance().setStringForKey("level", c.stored);

@@ -21,7 +21,7 @@ using game::GameController;
 constexpr float kFrame = 1.0f / 60;
 
 class LaunchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         KeyValueStore::getInstance().open(store_.file("store.db"));
         auto audio = std::make_unique<engine::RecordingAudioBackend>();

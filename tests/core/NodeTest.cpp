@@ -15,7 +15,7 @@ using engine::Rect;
 using engine::Vec2;
 
 class NodeTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { Director::resetInstance(); }
 };
 
@@ -34,13 +34,34 @@ TEST_F(NodeTest, TransformsPlaceTheAnchorAtThePosition) {
     };
     // A 100 x 50 node at (200, 100).
     const Case cases[] = {
-        {"centre anchor: local centre at the position", {0.5f, 0.5f}, false, 1, 1, 0, {50, 25}, {200, 100}},
-        {"centre anchor: local origin half a size down-left", {0.5f, 0.5f}, false, 1, 1, 0, {0, 0}, {150, 75}},
+        {"centre anchor: local centre at the position",
+         {0.5f, 0.5f},
+         false,
+         1,
+         1,
+         0,
+         {50, 25},
+         {200, 100}},
+        {"centre anchor: local origin half a size down-left",
+         {0.5f, 0.5f},
+         false,
+         1,
+         1,
+         0,
+         {0, 0},
+         {150, 75}},
         {"bottom-left anchor", {0, 0}, false, 1, 1, 0, {0, 0}, {200, 100}},
         {"x/y scale about the anchor", {0.5f, 0.5f}, false, 2, 3, 0, {100, 50}, {300, 175}},
         {"clockwise rotation", {0.5f, 0.5f}, false, 1, 1, 90, {100, 25}, {200, 50}},
         {"layer-like: origin at the position", {0.5f, 0.5f}, true, 1, 1, 0, {0, 0}, {200, 100}},
-        {"layer-like: anchor only pivots the scale", {0.5f, 0.5f}, true, 2, 2, 0, {0, 0}, {150, 75}},
+        {"layer-like: anchor only pivots the scale",
+         {0.5f, 0.5f},
+         true,
+         2,
+         2,
+         0,
+         {0, 0},
+         {150, 75}},
         {"layer-like with pivot at origin", {0, 0}, true, 2, 2, 0, {10, 10}, {220, 120}},
     };
     for (const Case& c : cases) {
@@ -93,12 +114,14 @@ TEST_F(NodeTest, ChildrenDrawByZThenByArrival) {
     added[2]->setName("seven");
     EXPECT_EQ(parent->getChildByTag(7), added[2]);
     EXPECT_EQ(parent->getChildByName("seven"), added[2]);
-    EXPECT_EQ(parent->getChildByTag(Node::kInvalidTag), added[0]) << "untagged children carry the invalid tag";
+    EXPECT_EQ(parent->getChildByTag(Node::kInvalidTag), added[0])
+        << "untagged children carry the invalid tag";
 }
 
 class Recorder : public Node {
-public:
-    explicit Recorder(std::vector<std::string>& log, std::string id) : log_(log), id_(std::move(id)) {}
+  public:
+    explicit Recorder(std::vector<std::string>& log, std::string id)
+        : log_(log), id_(std::move(id)) {}
     void onEnter() override {
         Node::onEnter();
         log_.push_back("enter " + id_);
@@ -108,7 +131,7 @@ public:
         log_.push_back("exit " + id_);
     }
 
-private:
+  private:
     std::vector<std::string>& log_;
     std::string id_;
 };

@@ -44,7 +44,10 @@ TEST(ScriptCommand, ParsesEveryCommand) {
 }
 
 TEST(ScriptCommand, ReportsTheFirstBadLine) {
-    struct Case { const char* script; const char* error; };
+    struct Case {
+        const char* script;
+        const char* error;
+    };
     for (const Case k : {Case{"dump\nwait\n", "line 2: 'wait' takes one number of seconds"},
                          Case{"wait 1e9\n", "line 1: bad number of seconds '1e9'"},
                          Case{"tap a b\n", "line 1: bad point 'a b'"},

@@ -36,7 +36,7 @@ std::string ids(const std::vector<Touch*>& touches) {
 }
 
 class EventDispatcherTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto scene = Scene::create();
         scene_ = scene.get();

@@ -37,7 +37,7 @@ constexpr Vec2 kOn{200, 200};
 constexpr Vec2 kOff{600, 600};
 
 class MenuTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto scene = Scene::create();
         scene_ = scene.get();
@@ -116,10 +116,18 @@ TEST_F(MenuTest, ActivatesOnlyWhenTheTouchLiftsOverThePressedItem) {
         activated_.clear();
         for (const Step& s : c.steps) {
             switch (s.op) {
-                case Op::Begin: begin(s.at); break;
-                case Op::Move: move(s.at); break;
-                case Op::End: end(s.at); break;
-                case Op::Cancel: dispatcher()->handleTouchesCancel({{0, s.at}}); break;
+                case Op::Begin:
+                    begin(s.at);
+                    break;
+                case Op::Move:
+                    move(s.at);
+                    break;
+                case Op::End:
+                    end(s.at);
+                    break;
+                case Op::Cancel:
+                    dispatcher()->handleTouchesCancel({{0, s.at}});
+                    break;
             }
             EXPECT_EQ(item->isSelected(), s.selectedAfter);
         }

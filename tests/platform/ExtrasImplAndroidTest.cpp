@@ -25,8 +25,12 @@
 extern "C" const char* __asan_default_options() {
     return "handle_segv=0:allow_user_segv_handler=1";
 }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\n"; }
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\n";
+}
 
 namespace {
 
@@ -42,7 +46,7 @@ constexpr const char* kMissingActivity = "org/hiddenspots/test/MissingActivity";
 
 // HotSpot allows one VM per process, so the whole executable shares it.
 class JvmEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         std::vector<std::string> texts = {
             std::string("-Djava.class.path=") + HS_JNI_TEST_CLASSES,
@@ -70,7 +74,9 @@ public:
 
 [[maybe_unused]] const auto* const kJvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
 
-JNIEnv* env() { return JniHelper::getEnv(); }
+JNIEnv* env() {
+    return JniHelper::getEnv();
+}
 
 // The test's own JNI calls into the stand-ins must not throw.
 void expectNoJavaException(JNIEnv* e) {
@@ -106,7 +112,7 @@ int mainGroupThreadCount() {
 
 // Collects what is written to standard output while alive: where -Xcheck:jni reports misuse.
 class StdoutCapture {
-public:
+  public:
     StdoutCapture() : file_(std::tmpfile()) {
         if (file_ != nullptr) {
             std::fflush(stdout);
@@ -138,7 +144,7 @@ public:
         return text;
     }
 
-private:
+  private:
     void restore() {
         if (saved_ >= 0) {
             std::fflush(stdout);
@@ -157,7 +163,9 @@ std::function<void()>& nativeLoopBody() {
     return body;
 }
 
-void JNICALL runNativeLoop(JNIEnv*, jclass) { nativeLoopBody()(); }
+void JNICALL runNativeLoop(JNIEnv*, jclass) {
+    nativeLoopBody()();
+}
 
 // Runs body inside NativeLoop.run(), entered from Java, and returns what the VM printed meanwhile.
 std::string runInNativeLoop(std::function<void()> body) {
@@ -180,7 +188,7 @@ std::string runInNativeLoop(std::function<void()> body) {
 
 // Every test must leave the VM without a pending exception: the next JNI call would be undefined.
 class HostBridgeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_NE(env(), nullptr);
         takeHostCalls();
@@ -193,13 +201,13 @@ protected:
 
 // Forgets the VM for one test.
 class WithoutVm {
-public:
+  public:
     WithoutVm() : vm_(JniHelper::getJavaVM()) { JniHelper::setJavaVM(nullptr); }
     ~WithoutVm() { JniHelper::setJavaVM(vm_); }
     WithoutVm(const WithoutVm&) = delete;
     WithoutVm& operator=(const WithoutVm&) = delete;
 
-private:
+  private:
     JavaVM* vm_;
 };
 
@@ -210,7 +218,9 @@ struct Operation {
     const char* hostCall;
 };
 
-void PrintTo(const Operation& operation, std::ostream* os) { *os << operation.name; }
+void PrintTo(const Operation& operation, std::ostream* os) {
+    *os << operation.name;
+}
 
 const Operation kOperations[] = {
     {"loadAds", [](ExtrasImpl& x) { x.loadAds(3); }, "loadAd(I)V", "loadAd:3"},
@@ -329,7 +339,9 @@ struct FailedLookup {
     const char* signature;
 };
 
-void PrintTo(const FailedLookup& lookup, std::ostream* os) { *os << lookup.name; }
+void PrintTo(const FailedLookup& lookup, std::ostream* os) {
+    *os << lookup.name;
+}
 
 const FailedLookup kFailedLookups[] = {
     {"MissingClass", kMissingActivity, "loadAd", "(I)V"},
@@ -345,8 +357,8 @@ TEST_P(FailedLookupTest, ReturnsFalseClearedAndLogsWhatWasMissing) {
     const FailedLookup& lookup = GetParam();
     JniMethodInfo info{env(), nullptr, nullptr};
     LogCapture log;
-    EXPECT_FALSE(JniHelper::getStaticMethodInfo(info, lookup.classPath, lookup.method,
-                                                lookup.signature));
+    EXPECT_FALSE(
+        JniHelper::getStaticMethodInfo(info, lookup.classPath, lookup.method, lookup.signature));
     EXPECT_FALSE(env()->ExceptionCheck());
     EXPECT_EQ(info.env, nullptr);
     EXPECT_EQ(info.classID, nullptr);

@@ -16,7 +16,7 @@ using engine::HostRequestLog;
 
 // The log is process-wide: every test starts and ends with it idle and empty.
 class HostRequestLogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
 

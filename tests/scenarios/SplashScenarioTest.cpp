@@ -70,7 +70,10 @@ TEST(SplashScenario, ThirdStartCountsThreeAndKeepsTheMusicSwitch) {
 }
 
 TEST(SplashScenario, MalformedScriptStopsWithTheLineNumber) {
-    struct Case { const char* script; const char* message; };
+    struct Case {
+        const char* script;
+        const char* message;
+    };
     for (const Case c : {Case{"wait 1\nfly 3\n", "line 2: unknown command 'fly'"},
                          Case{"# comment\n\ntap 10\n", "line 3: 'tap' takes X Y"},
                          Case{"wait -1\n", "line 1: bad number of seconds '-1'"},

@@ -50,7 +50,7 @@ std::vector<std::string> rawQuery(const std::string& path, const char* sql) {
 }
 
 class KeyValueStoreTest : public testing::Test {
-protected:
+  protected:
     // Moved-aside stores in the folder, oldest first (companions left out).
     std::vector<std::string> movedAside() const {
         const std::regex pattern(R"(store\.db\.damaged-\d{8}-\d{6}(-\d+)?)");

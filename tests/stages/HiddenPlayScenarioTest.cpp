@@ -19,7 +19,9 @@ bool contains(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 
-std::string text(const json& d, const std::string& name) { return node(d, name)["text"]; }
+std::string text(const json& d, const std::string& name) {
+    return node(d, name)["text"];
+}
 
 TEST(HiddenPlayScenario, ObjectsSitWhereTheDataFilePutsThem) {
     Scenario s = startLevel(1);
@@ -140,7 +142,8 @@ TEST(HiddenPlayScenario, PinchZoomsBetweenOneAndTwoAndThePictureAlwaysCoversTheW
         const double sc = l["scale"][0], ax = l["anchor"][0], ay = l["anchor"][1];
         const double left = l["pos"][0].get<double>() + ax * 1024 * (1 - sc);
         const double bottom = l["pos"][1].get<double>() + ay * 768 * (1 - sc);
-        return left <= 0.01 && bottom <= 0.01 && left + 1024 * sc >= 1023.99 && bottom + 768 * sc >= 767.99;
+        return left <= 0.01 && bottom <= 0.01 && left + 1024 * sc >= 1023.99 &&
+               bottom + 768 * sc >= 767.99;
     };
     EXPECT_TRUE(covers(layer));
     s.add("move 1 0 " + std::to_string(spot.y) + " 2 1024 " + std::to_string(spot.y));
@@ -200,7 +203,8 @@ TEST(HiddenPlayScenario, HintsMarkCoverAndPickUntilSpent) {
             const Point entry = positionOf(d, "listBoxes[" + std::to_string(slot) + "]");
             s.tap(entry.x, entry.y);
             d = s.dump();
-            EXPECT_TRUE(node(d, "starParticles[" + std::to_string(object) + "]")["visible"].get<bool>());
+            EXPECT_TRUE(
+                node(d, "starParticles[" + std::to_string(object) + "]")["visible"].get<bool>());
             break;
         }
     }
@@ -233,7 +237,8 @@ TEST(HiddenPlayScenario, TimeRunningOutOpensTheGameOverPanelAndSavesNothing) {
     EXPECT_EQ(std::count(audio.begin(), audio.end(), "sfx:timelow.mp3"), 5);
     EXPECT_TRUE(contains(audio, "sfx:game_over.mp3"));
     EXPECT_EQ(node(d, "compTitle")["image"], "popup_gameover.png");
-    for (const char* hidden : {"nextButton", "scoreBox", "highScoreBadge", "scoreLabel", "bestScoreLabel"}) {
+    for (const char* hidden :
+         {"nextButton", "scoreBox", "highScoreBadge", "scoreLabel", "bestScoreLabel"}) {
         EXPECT_EQ(node(d, hidden)["scale"][0], 0) << hidden;
     }
     EXPECT_EQ(positionOf(d, "rateButton").x, 660);
@@ -309,7 +314,11 @@ TEST(HiddenPlayScenario, ALevelOfTheLastChapterPlaysThrough) {
 }
 
 TEST(HiddenPlayScenario, ButtonsAndTheBackKeyLeaveFromEveryState) {
-    struct Case { const char* what; std::vector<std::string> lines; int scene; };
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int scene;
+    };
     const std::vector<Case> cases = {
         {"back key during the banner", {"wait 0.5", "key back"}, 3},
         {"backspace while playing", {"wait 2.5", "key backspace"}, 3},
@@ -375,7 +384,7 @@ namespace {
 // The generated assets, with level 1's data file cut to three objects and the atlas frame of
 // its second object taken out.
 class DamagedLevel {
-public:
+  public:
     DamagedLevel() {
         namespace fs = std::filesystem;
         for (const auto& entry : fs::directory_iterator(HS_ASSET_DIR)) {
@@ -388,9 +397,10 @@ public:
             xs += "<integer>" + std::to_string(int(positions[size_t(i)].x)) + "</integer>";
             ys += "<integer>" + std::to_string(int(768 - positions[size_t(i)].y)) + "</integer>";
         }
-        testsupport::writeFile(dir_.file("1_ObjectPoints.plist"),
-                               "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>1-1x</key><array>" +
-                                   xs + "</array><key>1-1y</key><array>" + ys + "</array></dict></plist>");
+        testsupport::writeFile(
+            dir_.file("1_ObjectPoints.plist"),
+            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>1-1x</key><array>" + xs +
+                "</array><key>1-1y</key><array>" + ys + "</array></dict></plist>");
         std::ifstream in(std::string(HS_ASSET_DIR) + "/1_1_default.plist");
         std::stringstream atlas;
         atlas << in.rdbuf();
@@ -401,9 +411,11 @@ public:
         fs::remove(dir_.path() / "1_1_default.plist");
         testsupport::writeFile(dir_.file("1_1_default.plist"), text);
     }
-    std::vector<std::string> options() const { return {"--seed", "7", "--assets", dir_.path().string()}; }
+    std::vector<std::string> options() const {
+        return {"--seed", "7", "--assets", dir_.path().string()};
+    }
 
-private:
+  private:
     testsupport::TempDir dir_;
 };
 
@@ -414,13 +426,17 @@ TEST(HiddenPlayScenario, AShortDataFileAndAMissingFrameLeaveAPlayableStage) {
     s.add("scene 5 1").wait(2.5);
     json d = s.dump();
     const std::string& log = s.lastRun().err;
-    EXPECT_NE(log.find("1_ObjectPoints.plist: keys '1-1x' and '1-1y' hold 3 and 3 entries"), std::string::npos) << log;
-    EXPECT_NE(log.find("1_1_default.plist: missing frame 'mainobj2.png'"), std::string::npos) << log;
+    EXPECT_NE(log.find("1_ObjectPoints.plist: keys '1-1x' and '1-1y' hold 3 and 3 entries"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("1_1_default.plist: missing frame 'mainobj2.png'"), std::string::npos)
+        << log;
     EXPECT_EQ(text(d, "foundLabel"), "0/2");
     EXPECT_FALSE(testsupport::hasNode(d, "objects[1]"));
     EXPECT_EQ(listedObjects(d), (std::vector<int>{0, 2}));
     for (int slot = 2; slot < 5; ++slot) {
-        EXPECT_EQ(node(d, "listBoxes[" + std::to_string(slot) + "]")["scale"][0], 0) << "empty slot closes";
+        EXPECT_EQ(node(d, "listBoxes[" + std::to_string(slot) + "]")["scale"][0], 0)
+            << "empty slot closes";
     }
     const Point pause = positionOf(d, "pauseButton");
     s.tap(pause.x, pause.y).wait(0.3);

@@ -11,8 +11,8 @@ namespace stagetest {
 
 std::vector<Point> objectPositions(int level) {
     const int slot = level % 10 == 0 ? 10 : level % 10;
-    const auto result = engine::PlistReader::parseFile(std::string(HS_ASSET_DIR) + "/" +
-                                                       std::to_string(level) + "_ObjectPoints.plist");
+    const auto result = engine::PlistReader::parseFile(
+        std::string(HS_ASSET_DIR) + "/" + std::to_string(level) + "_ObjectPoints.plist");
     EXPECT_TRUE(result.ok) << result.error;
     const auto& xs = result.root.asMap().at(std::to_string(slot) + "-1x").asVector();
     const auto& ys = result.root.asMap().at(std::to_string(slot) + "-1y").asVector();

@@ -31,7 +31,8 @@ std::string quote(const std::string& s) {
 GameRun GameRun::run(const std::string& script, const std::vector<std::string>& options) {
     TempDir dir;
     writeFile(dir.file("run.script"), script);
-    std::string cmd = quote(HS_GAME_BINARY) + " --headless --script " + quote(dir.file("run.script"));
+    std::string cmd =
+        quote(HS_GAME_BINARY) + " --headless --script " + quote(dir.file("run.script"));
     bool hasStore = false;
     for (const auto& o : options) {
         hasStore = hasStore || o == "--store";

@@ -12,7 +12,7 @@ namespace testsupport {
 // A headless run built up line by line. Each dump() replays the whole script from the start
 // with the same seed, so a test can look at the state, then decide what to do next.
 class Scenario {
-public:
+  public:
     explicit Scenario(std::vector<std::string> options = {"--seed", "7"});
 
     Scenario& add(const std::string& line);
@@ -25,7 +25,7 @@ public:
     nlohmann::json dump();
     const GameRun& lastRun() const { return last_; }
 
-private:
+  private:
     std::vector<std::string> options_;
     std::string script_;
     GameRun last_;

@@ -26,7 +26,9 @@ LogCapture::LogCapture() {
         });
 }
 
-LogCapture::~LogCapture() { engine::Log::setSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    engine::Log::setSink(std::move(previous_));
+}
 
 bool LogCapture::contains(const std::string& fragment) const {
     for (const auto& line : lines_) {

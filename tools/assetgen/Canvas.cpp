@@ -76,7 +76,8 @@ bool Canvas::saveJpeg(const std::string& path, int quality) const {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width_, height_, 32,
                                                         width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
-        std::fprintf(stderr, "assetgen: cannot wrap pixels for %s: %s\n", path.c_str(), SDL_GetError());
+        std::fprintf(stderr, "assetgen: cannot wrap pixels for %s: %s\n", path.c_str(),
+                     SDL_GetError());
         return false;
     }
     const int rc = IMG_SaveJPG(s, path.c_str(), quality);

@@ -14,7 +14,7 @@ struct Rgb {
 
 // An ARGB image drawn with Cairo; written as PNG (with alpha) or JPEG.
 class Canvas {
-public:
+  public:
     Canvas(int width, int height);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -34,7 +34,7 @@ public:
     bool savePng(const std::string& path) const;
     bool saveJpeg(const std::string& path, int quality = 92) const;
 
-private:
+  private:
     int width_;
     int height_;
     cairo_surface_t* surface_;

@@ -9,8 +9,10 @@ void addMenuJobs(JobList& jobs, const GeneratorOptions& options);      // menus,
 void addFontJobs(JobList& jobs, const GeneratorOptions& options);      // the three TrueType fonts
 void addSoundJobs(JobList& jobs, const GeneratorOptions& options);     // effects and music (MP3)
 void addParticleJobs(JobList& jobs, const GeneratorOptions& options);  // emitter plists + textures
-void addHiddenLevelJobs(JobList& jobs, const GeneratorOptions& options);      // pictures, atlases, points
-void addDifferenceLevelJobs(JobList& jobs, const GeneratorOptions& options);  // two-part pictures, points
+void addHiddenLevelJobs(JobList& jobs,
+                        const GeneratorOptions& options);  // pictures, atlases, points
+void addDifferenceLevelJobs(JobList& jobs,
+                            const GeneratorOptions& options);  // two-part pictures, points
 // Runs after every other job: a contact sheet of what was made, for looking at by eye.
 bool writeContactSheet(const GeneratorOptions& options);
 

@@ -17,8 +17,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: assetgen --out DIR [--seed N] [--levels FIRST-LAST] [--jobs N]\n");
+    std::fprintf(stderr, "usage: assetgen --out DIR [--seed N] [--levels FIRST-LAST] [--jobs N]\n");
     return 2;
 }
 
@@ -94,6 +93,7 @@ int main(int argc, char** argv) {
     if (failures) {
         return 1;
     }
-    std::ofstream(std::filesystem::path(options.outDir) / "assets.stamp") << "seed " << options.seed << "\n";
+    std::ofstream(std::filesystem::path(options.outDir) / "assets.stamp")
+        << "seed " << options.seed << "\n";
     return 0;
 }
