@@ -15,6 +15,7 @@
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
 #include "screens/SplashScreen.h"
+#include "stages/DiffPlay.h"
 #include "stages/HiddenPlay.h"
 
 namespace game {
@@ -61,10 +62,13 @@ void GameController::createScene(int type, int a, [[maybe_unused]] int b) {
             engine::TextureCache::getInstance().removeUnusedTextures();
             director->replaceScene(HiddenPlay::scene(a));
             break;
+        case kDifferenceStage:
+            engine::TextureCache::getInstance().removeUnusedTextures();
+            director->replaceScene(DiffPlay::scene(a));
+            break;
         case kMainMenu:
         case kChapterSelection:
         case kLevelSelection:
-        case kDifferenceStage:
             // These screens are not built yet: the router only records the types.
             engine::Log::debug("scene type %d (level %d) has no screen yet", type, a);
             break;

@@ -1,0 +1,323 @@
+#include "stages/DiffPlay.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/GameController.h"
+#include "app/SavedKeys.h"
+#include "engine/actions/Actions.h"
+#include "engine/assets/FileUtils.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/MenuItemSprite.h"
+#include "engine/nodes/ParticleSystem.h"
+#include "engine/nodes/ProgressTimer.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/Log.h"
+#include "platform/Extras.h"
+
+namespace game {
+namespace {
+
+using engine::Vec2;
+
+constexpr int kFoundTag = 1;
+
+std::string indexed(const char* member, int i) {
+    return std::string(member) + "[" + std::to_string(i) + "]";
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Scene> DiffPlay::scene(int level) {
+    auto scene = engine::Scene::create();
+    scene->addChild(std::make_unique<DiffPlay>(level));
+    return scene;
+}
+
+DiffPlay::DiffPlay(int level) : StageLayer(level, "DiffPlay") {
+    timeBarSegments = 20;
+    createAllListener();
+    GameController* gc = GameController::getInstance();
+    gc->stopSounds();
+    gc->playBGM("hiddenPlaybg.mp3", true);
+    timeLeft = kStageSeconds;
+    createReadyLayer();
+    initDiff();
+    createHudLayer();
+    createPauseLayer();
+    createCompLayer();
+    createRateLayer();
+}
+
+int DiffPlay::ownSceneType() const { return GameController::kDifferenceStage; }
+
+std::pair<int, int> DiffPlay::nextScene() const {
+    return {GameController::kHiddenStage, mainLevelNo + 1};
+}
+
+void DiffPlay::createAllListener() {
+    auto touch = std::make_unique<engine::EventListenerTouchOneByOne>();
+    touch->setSwallowTouches(false);
+    touch->onTouchBegan = [this](engine::Touch* t, engine::Event*) { return onTouchBeganDiff(t); };
+    // Moves and ends change nothing: the difference is judged where the finger comes down.
+    touch->onTouchMoved = [](engine::Touch*, engine::Event*) {};
+    touch->onTouchEnded = [](engine::Touch*, engine::Event*) {};
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        std::move(touch), this);
+    createKeyListener();
+}
+
+void DiffPlay::initDiff() {
+    engine::Log::debug("Diff int call mainLevelNo=%d,", mainLevelNo);
+    auto layer = engine::Layer::create();
+    layer->setName("sceneLayer");
+    sceneLayer = addChild(std::move(layer), 2);
+
+    auto picture = engine::Sprite::create("diffBg" + std::to_string(mainLevelNo) + ".jpg");
+    picture->setName("picture");
+    picture->setPosition(winSize.width / 2, winSize.height / 2);
+    sceneLayer->addChild(std::move(picture));
+
+    hiddenSub = mainLevelNo % 10 == 0 ? 10 : mainLevelNo % 10;
+    const std::string dataFile = "diffPoint" + std::to_string(mainLevelNo) + ".plist";
+    const engine::ValueMap data = engine::FileUtils::getInstance().getValueMapFromFile(dataFile);
+    const std::string keyX = std::to_string(hiddenSub) + "-1x";
+    const std::string keyY = std::to_string(hiddenSub) + "-1y";
+    const auto itX = data.find(keyX);
+    const auto itY = data.find(keyY);
+    const engine::ValueVector empty;
+    const engine::ValueVector& xs = itX == data.end() ? empty : itX->second.asVector();
+    const engine::ValueVector& ys = itY == data.end() ? empty : itY->second.asVector();
+    if (xs.size() < size_t(kMaxDifferences) || ys.size() < size_t(kMaxDifferences)) {
+        engine::Log::warning("%s: keys '%s' and '%s' hold %zu and %zu entries, expected %d",
+                             dataFile.c_str(), keyX.c_str(), keyY.c_str(), xs.size(), ys.size(),
+                             kMaxDifferences);
+    }
+    diffCount = int(std::min({xs.size(), ys.size(), size_t(kMaxDifferences)}));
+    for (const int offset : {0, 512}) {
+        for (int i = 0; i < diffCount; ++i) {
+            int x = xs[size_t(i)].asInt();
+            if (x < 0 || x > 1023) {
+                // A point off the picture could never be found: keep it on its half's edge.
+                engine::Log::warning("%s: '%s' entry %d is %d, outside 0 to 1023", dataFile.c_str(),
+                                     keyX.c_str(), i, x);
+                x = std::clamp(x, 0, 1023);
+            }
+            const float y = winSize.height - float(ys[size_t(i)].asInt());
+            auto box = engine::Sprite::create("clue_result_box.png");
+            box->setName(indexed(offset == 0 ? "leftBoxes" : "rightBoxes", i));
+            box->setPosition(float((x + offset) % 1024), y);
+            box->setOpacity(0);
+            auto* raw = sceneLayer->addChild(std::move(box));
+            (offset == 0 ? leftBoxes : rightBoxes)[size_t(i)] = raw;
+        }
+    }
+    startReadyAnimation();
+}
+
+void DiffPlay::createHudLayer() {
+    const float W = winSize.width;
+    const float H = winSize.height;
+    const float aspect = GameController::getInstance()->buttonScaleX;
+    auto layer = engine::Layer::create();
+    layer->setName("hudLayer");
+    hudLayer = addChild(std::move(layer), 3);
+
+    auto frame = engine::Sprite::create("diff_Fream.png");
+    frame->setName("frame");
+    frame->setPosition(W / 2, H / 2);
+    hudLayer->addChild(std::move(frame), 0);
+    auto line = engine::Sprite::create("diffLine.png");
+    line->setName("divider");
+    line->setPosition(W / 2, H / 2);
+    hudLayer->addChild(std::move(line), -1);
+
+    auto found = engine::Label::createWithTTF(
+        std::to_string(foundCount) + "/" + std::to_string(diffCount), "Roboto-Medium.ttf", 25);
+    found->setName("foundLabel");
+    found->setPosition(W - 70, 55);
+    foundLabel = hudLayer->addChild(std::move(found));
+
+    auto clockBack = engine::Sprite::create("penal_time.png");
+    clockBack->setName("clockBackdrop");
+    clockBack->setPosition(W - 160, 50);
+    clockBack->setScaleX(aspect);
+    hudLayer->addChild(std::move(clockBack));
+
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%02d:%02d", timeLeft / 60, timeLeft % 60);
+    auto time = engine::Label::createWithTTF(clock, "Roboto-Medium.ttf", 18);
+    time->setName("timeLabel");
+    time->setPosition(W - 163, 40);
+    timeLabel = hudLayer->addChild(std::move(time));
+
+    pauseButton = popupButton(hudLayer, "paused-button.png", kPauseTag, {W * 0.5f - 350, 50}, true,
+                              "pauseButton");
+
+    hintCount = 3;
+    const engine::Size own = engine::Sprite::create("hint1.png")->getContentSize();
+    hintButton = addButton(hudLayer, "hint1.png", 2, Vec2(float(double(own.width) / 1.4), 50), true,
+                           [this](engine::Node* sender) { call_hint(sender); }, "hintButton");
+    auto badge = engine::Sprite::create("displayBox.png");
+    badge->setName("hintButton.badge");
+    badge->setPosition(16, 8);
+    badge->setScale(0.8f);
+    const engine::Size b = badge->getContentSize();
+    auto counter = engine::Label::createWithTTF(std::to_string(hintCount), "arial.ttf", 20);
+    counter->setName("hintCountLabel");
+    counter->setTextColor({0, 0, 0, 255});
+    counter->setPosition(b.width * 0.5f - 1, b.height * 0.5f);
+    hintCountLabel = hintButton->addChild(std::move(badge), 10)->addChild(std::move(counter));
+
+    auto back = engine::Sprite::create("timeProBarBack.png");
+    back->setName("timeBarBack");
+    back->setPosition(W * 0.5f, 50);
+    back->setScaleX(aspect);
+    auto* barBack = hudLayer->addChild(std::move(back));
+    float x = 17;
+    for (int k = 0; k < timeBarSegments && k < int(timeBar.size()); ++k) {
+        auto segment = engine::Sprite::create("timeProBar" + std::to_string(k / 5) + ".png");
+        segment->setName(indexed("timeBar", k));
+        segment->setPosition(x + 18, barBack->getContentSize().height * 0.5f);
+        const float w = segment->getContentSize().width;
+        timeBar[size_t(k)] = barBack->addChild(std::move(segment));
+        x += w + 7.5f;
+    }
+}
+
+bool DiffPlay::isFound(int i) const { return leftBoxes[size_t(i)]->getTag() == kFoundTag; }
+
+bool DiffPlay::onTouchBeganDiff(engine::Touch* touch) {
+    const Vec2 p = touch->getLocation();
+    for (int i = 0; i < diffCount; ++i) {
+        if (!leftBoxes[size_t(i)]->getBoundingBox().containsPoint(p) &&
+            !rightBoxes[size_t(i)]->getBoundingBox().containsPoint(p)) {
+            continue;
+        }
+        if (isFound(i)) {
+            continue;
+        }
+        markDifference(i);
+        if (foundCount == diffCount) {
+            checkDiffComplite(this);
+        }
+        return true;
+    }
+    if (p.y > 90 && p.y < winSize.height - 90) {
+        ++wrongTapCount;
+        GameController::getInstance()->playSFX("rong.mp3");
+        if (wrongTapCount % 5 == 0) {
+            auto penalty = engine::Label::createWithTTF("-5 Sce", "Roboto-Medium.ttf", 25);
+            penalty->setName("penaltyLabel");
+            penalty->setPosition(p);
+            auto* raw = sceneLayer->addChild(std::move(penalty));
+            timeLeft = std::max(0, timeLeft - 5);
+            showTimeBar(true);
+            raw->runAction(engine::Sequence::create(
+                engine::Spawn::create(engine::FadeOut::create(1.0f),
+                                      engine::MoveBy::create(1.0f, {0, 50})),
+                engine::RemoveSelf::create()));
+        }
+    }
+    return true;
+}
+
+void DiffPlay::markDifference(int i) {
+    GameController* gc = GameController::getInstance();
+    ++foundCount;
+    gc->playSFX("object_clik.mp3");
+    foundLabel->setString(std::to_string(foundCount) + "/" + std::to_string(diffCount));
+    leftBoxes[size_t(i)]->setTag(kFoundTag);
+    for (engine::Sprite* box : {leftBoxes[size_t(i)], rightBoxes[size_t(i)]}) {
+        engine::ProgressTimer* mark =
+            gc->GetRadialProgress(sceneLayer, "diffShow.png", false, 0, {0.5f, 0.5f});
+        mark->setName(indexed("marks", i));
+        mark->setPosition(box->getPosition());
+        mark->setRotation(-30);
+        mark->setScale(0.6f);
+        mark->runAction(engine::ProgressTo::create(0.5f, 100));
+        auto sparkle = engine::ParticleSystem::create("StarBack.plist");
+        sparkle->setPosition(mark->getContentSize().width / 2, mark->getContentSize().height / 2);
+        mark->addChild(std::move(sparkle), 101);
+    }
+}
+
+void DiffPlay::checkDiffComplite(engine::Node*) {
+    for (int i = 0; i < diffCount; ++i) {
+        if (!isFound(i)) {
+            return;
+        }
+    }
+    StopTimer();
+    auto banner = engine::Sprite::create("start_EXX.png");
+    banner->setName("clearBanner");
+    banner->setPosition(winSize.width / 2, winSize.height / 2);
+    banner->setScale(0);
+    auto* raw = hudLayer->addChild(std::move(banner), 10);
+    raw->runAction(engine::EaseBackInOut::create(engine::ScaleTo::create(0.5f, 1.0f)));
+    auto party = engine::ParticleSystem::create("exx_particale_.plist");
+    party->setName("clearParticles");
+    party->setPosition(raw->getContentSize().width / 2, raw->getContentSize().height / 2);
+    raw->addChild(std::move(party), -1);
+    scheduleOnce([this](float dt) { levelComplite(dt); }, 1.0f, "levelComplite");
+}
+
+void DiffPlay::call_hint(engine::Node*) {
+    if (hintCount <= 0) {
+        return;
+    }
+    GameController::getInstance()->playSFX("hint1.mp3");
+    --hintCount;
+    hintCountLabel->setString(std::to_string(hintCount));
+    for (int i = 0; i < diffCount; ++i) {
+        if (!isFound(i)) {
+            markDifference(i);
+            if (foundCount == diffCount) {
+                checkDiffComplite(this);
+            }
+            return;
+        }
+    }
+}
+
+void DiffPlay::showTimeBar(bool includeEqual) {
+    for (int k = 0; k < timeBarSegments && k < int(timeBar.size()); ++k) {
+        const int threshold = 9 * k;
+        timeBar[size_t(k)]->setVisible(includeEqual ? timeLeft >= threshold : timeLeft > threshold);
+    }
+}
+
+void DiffPlay::onTick() { showTimeBar(false); }
+
+void DiffPlay::onRatePressed() {
+    engine::KeyValueStore::getInstance().setBoolForKey(keys::kRateDone, true);
+    StageLayer::onRatePressed();
+}
+
+void DiffPlay::levelComplite(float) {
+    completeStage();
+    GameController* gc = GameController::getInstance();
+    const int progress = gc->getIntegerForKey(keys::kLevel, 0);
+    if (progress == 2 * mainLevelNo - 1) {
+        gc->setIntegerForKey(keys::kLevel, 2 * mainLevelNo);
+    }
+    showPanel();
+    nextButton->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::ScaleTo::create(0.5f, 0.9f), engine::ScaleTo::create(0.5f, 0.85f))));
+    if (mainLevelNo == kLastLevel) {
+        nextButton->stopAllActions();
+        nextButton->setScale(0);
+        compTitle->setTexture("GAME-COMPLETED.png");
+    }
+    if (mainLevelNo % 10 == 0 && !engine::KeyValueStore::getInstance().getBoolForKey(keys::kRateDone, false)) {
+        rateLayer->runAction(engine::Sequence::create(
+            engine::ScaleTo::create(0.0f, 0.0f), engine::Show::create(), engine::DelayTime::create(3.0f),
+            engine::ScaleTo::create(0.2f, 1.0f)));
+    }
+}
+
+}  // namespace game
