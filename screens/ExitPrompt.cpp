@@ -1,0 +1,42 @@
+#include "screens/ExitPrompt.h"
+
+#include "app/GameController.h"
+#include "engine/core/LayerColor.h"
+#include "engine/nodes/MenuItemSprite.h"
+#include "engine/nodes/Sprite.h"
+#include "screens/MenuButton.h"
+
+namespace game {
+
+engine::LayerColor* ExitPrompt::build(engine::Node* parent, engine::Size winSize, Style style,
+                                      std::function<void(engine::Node*)> onButton,
+                                      std::function<void(engine::Node*)> onBlocker) {
+    auto layer = engine::LayerColor::create({0, 0, 0, style.alpha});
+    layer->setName("exitPopup");
+    auto* prompt = layer.get();
+    auto* blocker = addMenuButton(prompt, "mainBG.jpg", engine::Node::kInvalidTag,
+                              {winSize.width / 2, winSize.height / 2}, std::move(onBlocker),
+                              "exitBlocker");
+    blocker->getNormalImage()->setOpacity(0);
+    blocker->getSelectedImage()->setOpacity(0);
+
+    auto text = engine::Sprite::create("exitText.png");
+    text->setName("exitText");
+    text->setPosition(winSize.width / 2, winSize.height / 2 + style.textYOffset);
+    auto* box = prompt->addChild(std::move(text));
+    const float ew = box->getContentSize().width;
+    const engine::Size yes = engine::Sprite::create("pop-up_yes.png")->getContentSize();
+    const engine::Size no = engine::Sprite::create("pop-up_no.png")->getContentSize();
+    const float aspect = GameController::getInstance()->buttonScaleX;
+    addMenuButton(box, "pop-up_yes.png", kYesTag,
+              {ew / 2 - yes.width + style.buttonInset, 2.5f * yes.height}, onButton, "exitYesButton")
+        ->setScaleX(aspect);
+    addMenuButton(box, "pop-up_no.png", kNoTag, {ew / 2 + no.width - style.buttonInset, 2.5f * no.height},
+              onButton, "exitNoButton")
+        ->setScaleX(aspect);
+    prompt->setScale(0);
+    prompt->setVisible(false);
+    return parent->addChild(std::move(layer), 7);
+}
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Vec2.h"
+
+namespace engine {
+class MenuItemSprite;
+class Node;
+}  // namespace engine
+
+namespace game {
+
+// A button as the screens build it: two sprites of one image (normal and pressed), an optional
+// disabled image, alone in a menu at the origin of parent, so its position is in parent's space.
+engine::MenuItemSprite* addMenuButton(engine::Node* parent, const std::string& image, int tag,
+                                      engine::Vec2 position,
+                                      std::function<void(engine::Node*)> callback,
+                                      const std::string& name,
+                                      const std::string& disabledImage = "");
+
+}  // namespace game
