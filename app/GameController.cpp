@@ -14,6 +14,9 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
+#include "screens/MainScreen.h"
+#include "screens/ModeScreen.h"
+#include "screens/SelectionScreen.h"
 #include "screens/SplashScreen.h"
 #include "stages/DiffPlay.h"
 #include "stages/HiddenPlay.h"
@@ -54,27 +57,34 @@ void GameController::createScene(int type, int a, [[maybe_unused]] int b) {
     previousSceneType = currentSceneType;
     currentSceneType = type;
     engine::Director* director = engine::Director::getInstance();
-    switch (type) {
-        case kSplash:
-            director->runWithScene(SplashScreen::scene());
-            break;
-        case kHiddenStage:
-            engine::TextureCache::getInstance().removeUnusedTextures();
-            director->replaceScene(HiddenPlay::scene(a));
-            break;
-        case kDifferenceStage:
-            engine::TextureCache::getInstance().removeUnusedTextures();
-            director->replaceScene(DiffPlay::scene(a));
-            break;
-        case kMainMenu:
-        case kChapterSelection:
-        case kLevelSelection:
-            // These screens are not built yet: the router only records the types.
-            engine::Log::debug("scene type %d (level %d) has no screen yet", type, a);
-            break;
-        default:
-            break;
+    if (type == kSplash) {
+        director->runWithScene(SplashScreen::scene());
+        return;
     }
+    auto build = [type, a]() -> std::unique_ptr<engine::Scene> {
+        switch (type) {
+            case kMainMenu:
+                return MainScreen::createScene();
+            case kChapterSelection:
+                return SelectionScreen::createScene();
+            case kLevelSelection:
+                return ModeScreen::createScene();
+            case kHiddenStage:
+                return HiddenPlay::scene(a);
+            case kDifferenceStage:
+                return DiffPlay::scene(a);
+            default:
+                return nullptr;
+        }
+    };
+    const bool hasScreen = type == kMainMenu || type == kChapterSelection ||
+                           type == kLevelSelection || type == kHiddenStage ||
+                           type == kDifferenceStage;
+    if (!hasScreen) {
+        return;
+    }
+    engine::TextureCache::getInstance().removeUnusedTextures();
+    director->replaceScene(build());
 }
 
 void GameController::playSFX(const char* file) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/GameRun.h"
+#include "support/Scenario.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -35,7 +36,9 @@ TEST(SplashScenario, FirstStartSavesDefaultsAndAsksForTheFirstAd) {
     EXPECT_NEAR(d["host"][0]["t"].get<double>(), 2.0, 1.0 / 60);
     EXPECT_EQ(d["scene"]["current"], 1);
     EXPECT_EQ(d["scene"]["previous"], 0);
-    EXPECT_EQ(d["audio"].size(), 0u);
+    // The splash itself is silent; the menu it hands over to starts its music.
+    EXPECT_EQ(testsupport::ops(d["audio"]),
+              (std::vector<std::string>{"stopBgm", "stopSfx", "bgm:screens.mp3"}));
     EXPECT_FALSE(d["ended"].get<bool>());
 }
 

@@ -151,8 +151,8 @@ void drawExitPrompt(Canvas& c, Rng&) {
 void drawLevelTitle(Canvas& c, Rng&) {
     cairo_t* cr = c.cr();
     FP::ribbon(cr, 0, 54, c.width(), 66, P::kOrange, P::kOrangeDark, "SELECT LEVEL", 38);
-    // The plate behind the chapter's level range, which the screen writes at y 80.
-    FP::slab(cr, c.width() / 2.0 - 95, 18, 180, 40, 14, P::kCream, P::kSand, 5, 0);
+    // The plate behind the chapter's level range, which the screen writes in white at y 80.
+    FP::slab(cr, c.width() / 2.0 - 95, 18, 180, 40, 14, P::kIndigo, P::kNight, 5, 0);
 }
 
 void drawChapterBox(Canvas& c, Rng&) {

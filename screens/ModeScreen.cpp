@@ -1,0 +1,309 @@
+#include "screens/ModeScreen.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/GameController.h"
+#include "app/SavedKeys.h"
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/LayerColor.h"
+#include "engine/core/Scene.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/MenuItemSprite.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/services/KeyValueStore.h"
+#include "platform/Extras.h"
+#include "screens/ExitPrompt.h"
+#include "screens/MenuButton.h"
+
+namespace game {
+namespace {
+
+using engine::Vec2;
+
+constexpr const char* kLevelFont = "montrocsemital.ttf";
+constexpr const char* kPopupFont = "Roboto-Medium.ttf";
+
+std::string starImage(bool lit) {
+    return lit ? "level_screen_star_1.png" : "level_screen_star_0.png";
+}
+
+std::string indexed(const char* name, int i) {
+    return std::string(name) + "[" + std::to_string(i) + "]";
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Scene> ModeScreen::createScene() {
+    auto scene = engine::Scene::create();
+    scene->addChild(std::make_unique<ModeScreen>());
+    return scene;
+}
+
+ModeScreen::ModeScreen() {
+    setName("ModeScreen");
+    GameController* gc = GameController::getInstance();
+    gc->stopSounds();
+    gc->playBGM("screens.mp3", true);
+    winSize = engine::Director::getInstance()->getWinSize();
+
+    Extras& extras = gc->getExtras();
+    extras.showAds(2);
+    extras.loadAds(2);
+
+    auto bg = engine::Sprite::create("levelBg.jpg");
+    bg->setName("background");
+    bg->setPosition(winSize.width / 2, winSize.height / 2);
+    bg->setScale(winSize.width * 0.0009765625f, winSize.height / 768);
+    background = addChild(std::move(bg));
+
+    const int chapter = gc->currentBunch;
+    buildTitle(chapter);
+
+    auto* back = addMenuButton(
+        background, "back.png", kInvalidTag, {0, 0},
+        [this](engine::Node* sender) { backImgCall(sender); }, "backButton");
+    // The button's own height sets its row, whatever the window's height.
+    const engine::Size backSize = back->getContentSize();
+    back->setPosition(0.72f * backSize.width, 7 * backSize.height);
+    back->setScaleX(gc->buttonScaleX);
+
+    for (int slot = 0; slot < kLevelsPerChapter; ++slot) {
+        buildLevelBox(chapter, slot);
+    }
+    buildLevelPopup();
+    exitPopup = ExitPrompt::build(
+        this, winSize, {200, 0, 30}, [this](engine::Node* sender) { call_popup_btn(sender); },
+        [this](engine::Node* sender) { popupBack(sender); });
+}
+
+void ModeScreen::buildTitle(int chapter) {
+    const float bgH = background->getContentSize().height;
+    auto title = engine::Sprite::create("levelText.png");
+    title->setName("levelTitle");
+    const engine::Size size = title->getContentSize();
+    title->setPosition(512, bgH + size.height / 2 + 90);
+    title->setScale(0);
+
+    char range[32];
+    std::snprintf(range, sizeof range, "%d To %d", 10 * chapter + 1, 10 * chapter + 10);
+    auto label = engine::Label::createWithTTF(range, kLevelFont, 20);
+    label->setName("levelRangeLabel");
+    label->setPosition(size.width / 2 - 5, 80);
+    title->addChild(std::move(label));
+
+    using namespace engine;
+    title->runAction(Sequence::create(
+        DelayTime::create(0.4f),
+        Spawn::create(
+            EaseBackInOut::create(MoveTo::create(1.0f, Vec2(512, bgH - size.height / 2 - 110))),
+            EaseBounceOut::create(ScaleTo::create(1.5f, 1.0f)))));
+    background->addChild(std::move(title));
+}
+
+void ModeScreen::buildLevelBox(int chapter, int slot) {
+    const int index = kLevelsPerChapter * chapter + slot;
+    auto* box = addMenuButton(
+        background, "levelBox.png", index, {0, 0},
+        [this](engine::Node* sender) { openPopUp(sender); }, indexed("levelBox", slot));
+    // The grid follows the box image only, not the window.
+    const engine::Size boxSize = box->getContentSize();
+    const int column = slot % 5;
+    box->setPosition(0.69f * boxSize.width + float(column) * 1.1f * boxSize.width,
+                     (slot < 5 ? 1.8f : 0.6f) * boxSize.height);
+
+    char text[32];
+    std::snprintf(text, sizeof text, "Level %d", index + 1);
+    auto number = engine::Label::createWithTTF(text, kLevelFont, 20);
+    number->setName("levelNumberLabel");
+    number->setPosition(boxSize.width / 2, boxSize.height - 5);
+    box->addChild(std::move(number));
+
+    std::snprintf(text, sizeof text, "%d_%d.jpg", chapter + 1, slot + 1);
+    auto thumb = engine::Sprite::create(text);
+    thumb->setName("levelThumbnail");
+    const engine::Size thumbSize = thumb->getContentSize();
+    thumb->setPosition(boxSize.width / 2, boxSize.height / 2);
+    thumb->setScale((boxSize.width - 50) / thumbSize.width,
+                    (boxSize.height - 50) / thumbSize.height);
+    box->addChild(std::move(thumb), -1);
+
+    const int progress = GameController::getInstance()->getIntegerForKey(keys::kLevel, 0);
+    if (progress / 2 < index) {
+        auto lock = engine::Sprite::create("lock.png");
+        lock->setName("lock");
+        lock->setPosition(boxSize.width / 2, boxSize.height / 2 + 10);
+        lock->setScale(0.5f);
+        box->addChild(std::move(lock), 1);
+        box->setEnabled(false);
+    }
+}
+
+void ModeScreen::buildLevelPopup() {
+    const float aspect = GameController::getInstance()->buttonScaleX;
+    const Vec2 centre(winSize.width / 2, winSize.height / 2);
+
+    auto popup = engine::LayerColor::create({0, 0, 0, 100});
+    popup->setName("levelPopup");
+    popup->setScale(0);
+    levelPopup = background->addChild(std::move(popup), 100);
+
+    auto* blocker = addMenuButton(
+        levelPopup, "mainBG.jpg", kInvalidTag, centre,
+        [this](engine::Node* sender) { openBack(sender); }, "popupBlocker");
+    blocker->getNormalImage()->setOpacity(0);
+    blocker->getSelectedImage()->setOpacity(0);
+
+    auto boxSprite = engine::Sprite::create("level_screen_box.png");
+    boxSprite->setName("popupBox");
+    boxSprite->setPosition(centre);
+    auto* box = levelPopup->addChild(std::move(boxSprite));
+    const engine::Size boxSize = box->getContentSize();
+
+    auto title = engine::Label::createWithTTF("30", kPopupFont, 25);
+    title->setName("popupTitleLabel");
+    title->setPosition(winSize.width / 2, 500);
+    popupTitleLabel = levelPopup->addChild(std::move(title));
+
+    addMenuButton(
+        levelPopup, "back.png", kInvalidTag, {winSize.width / 2, 210},
+        [this](engine::Node* sender) { closePopUp(sender); }, "popupCloseButton")
+        ->setScaleX(aspect);
+
+    for (int s = 0; s < kStageCount; ++s) {
+        const float x = boxSize.width / 2 + (s == 0 ? -120.0f : 120.0f);
+
+        auto picture =
+            engine::Sprite::create("level_screen_popup_img_" + std::to_string(s) + ".png");
+        picture->setName(indexed("stagePicture", s));
+        picture->setPosition(x, boxSize.height / 1.58f);
+        for (int t = 0; t < kStarsPerStage; ++t) {
+            auto star = engine::Sprite::create(starImage(false));
+            star->setName(indexed("stageStars", s) + "[" + std::to_string(t) + "]");
+            const float starW = star->getContentSize().width;
+            star->setPosition(0.5f * starW + 28 + 1.5f * float(t) * starW, 50);
+            stageStars[s][t] = picture->addChild(std::move(star));
+        }
+        box->addChild(std::move(picture));
+
+        auto scoreBox = engine::Sprite::create("level_screen_score-box.png");
+        scoreBox->setName(indexed("stageScoreBox", s));
+        scoreBox->setPosition(x, boxSize.height / 2.4f);
+        scoreBox->setScaleX(aspect);
+        const engine::Size scoreBoxSize = scoreBox->getContentSize();
+        auto score = engine::Label::createWithTTF("30", kPopupFont, 20);
+        score->setName(indexed("stageScoreLabels", s));
+        score->setPosition(scoreBoxSize.width / 2 - 5, scoreBoxSize.height / 2 - 15);
+        stageScoreLabels[s] = scoreBox->addChild(std::move(score));
+        box->addChild(std::move(scoreBox));
+
+        stagePlayButtons[s] = addMenuButton(
+            box, "mainplay1.png", s + 1, {x, boxSize.height / 3.6f},
+            [this](engine::Node* sender) { call_level_dot(sender); },
+            indexed("stagePlayButtons", s), "mainplay_d.png");
+        stagePlayButtons[s]->setScaleX(aspect);
+    }
+}
+
+void ModeScreen::onEnter() {
+    Layer::onEnter();
+    auto keys = std::make_unique<engine::EventListenerKeyboard>();
+    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) {
+        onKeyReleased(code, event);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        std::move(keys), this);
+}
+
+void ModeScreen::onExit() {
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    Layer::onExit();
+}
+
+void ModeScreen::openPopUp(engine::Node* sender) {
+    GameController* gc = GameController::getInstance();
+    gc->playSFX("click.mp3");
+    levelPopup->setScale(1);
+    const int level = sender->getTag() + 1;
+    selectedLevel = level;
+    popupTitleLabel->setString(std::to_string(level));
+
+    for (int s = 0; s < kStageCount; ++s) {
+        // Best scores are plain decimal text, read straight from the store.
+        const int best = engine::KeyValueStore::getInstance().getIntegerForKey(
+            keys::subScoreKey(level, s + 1), 0);
+        for (int t = 0; t < kStarsPerStage; ++t) {
+            stageStars[s][t]->setTexture(starImage(best > 5 + 200 * t));
+        }
+        const int progress = gc->getIntegerForKey(keys::kLevel, 0);
+        stagePlayButtons[s]->setEnabled(progress - 2 * (level - 1) >= s);
+        stageScoreLabels[s]->setString(std::to_string(best));
+    }
+}
+
+void ModeScreen::closePopUp(engine::Node*) {
+    GameController::getInstance()->playSFX("click.mp3");
+    levelPopup->setScale(0);
+}
+
+void ModeScreen::call_level_dot(engine::Node* sender) {
+    GameController* gc = GameController::getInstance();
+    gc->playSFX("click.mp3");
+    switch (sender->getTag()) {
+        case kHiddenPlayTag:
+            gc->createScene(GameController::kHiddenStage, selectedLevel, 0);
+            break;
+        case kDiffPlayTag:
+            gc->createScene(GameController::kDifferenceStage, selectedLevel, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+void ModeScreen::openBack(engine::Node*) {}
+
+void ModeScreen::backImgCall(engine::Node*) {
+    GameController::getInstance()->createScene(GameController::kChapterSelection, 0, 0);
+}
+
+void ModeScreen::call_popup_btn(engine::Node* sender) {
+    switch (sender->getTag()) {
+        case ExitPrompt::kYesTag:
+            engine::Director::getInstance()->end();
+            break;
+        case ExitPrompt::kNoTag:
+            exitPopup->setScale(0);
+            exitPopup->setVisible(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void ModeScreen::popupBack(engine::Node*) {}
+
+void ModeScreen::onKeyReleased(engine::KeyCode code, engine::Event*) {
+    if (code != engine::KeyCode::Back) {
+        return;
+    }
+    GameController* gc = GameController::getInstance();
+    gc->playSFX("click.mp3");
+    if (exitPopup->isVisible()) {
+        exitPopup->stopAllActions();
+        exitPopup->setVisible(false);
+        exitPopup->setScale(0);
+        return;
+    }
+    gc->playSFX("click.mp3");
+    exitPopup->stopAllActions();
+    exitPopup->setVisible(true);
+    exitPopup->runAction(
+        engine::Sequence::create(engine::DelayTime::create(1.0f),
+                                 engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f))));
+}
+
+}  // namespace game

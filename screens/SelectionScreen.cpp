@@ -1,0 +1,201 @@
+#include "screens/SelectionScreen.h"
+
+#include <string>
+
+#include "app/GameController.h"
+#include "app/SavedKeys.h"
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/LayerColor.h"
+#include "engine/core/Scene.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/nodes/ImageView.h"
+#include "engine/nodes/MenuItemSprite.h"
+#include "engine/nodes/PageView.h"
+#include "engine/nodes/Sprite.h"
+#include "screens/ExitPrompt.h"
+#include "screens/MenuButton.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kClick = "click.mp3";
+constexpr float kCentreX = 512;
+
+}  // namespace
+
+std::unique_ptr<engine::Scene> SelectionScreen::createScene() {
+    auto scene = engine::Scene::create();
+    scene->addChild(std::make_unique<SelectionScreen>());
+    return scene;
+}
+
+bool SelectionScreen::isChapterLocked(int chapter, int level) {
+    return 10 * chapter > level / 2;
+}
+
+SelectionScreen::SelectionScreen() {
+    using namespace engine;
+    setName("SelectionScreen");
+    winSize = Director::getInstance()->getWinSize();
+
+    auto bg = Sprite::create("levelBg.jpg");
+    bg->setName("background");
+    bg->setPosition(winSize.width / 2, winSize.height / 2);
+    bg->setScale(winSize.width / 1024, winSize.height / 768);
+    background = addChild(std::move(bg));
+    const float bgH = background->getContentSize().height;
+
+    auto title = Sprite::create("bunchText.png");
+    title->setName("titleText");
+    const float titleH = title->getContentSize().height;
+    title->setPosition(kCentreX, bgH + titleH / 2 + 90);
+    title->setScale(0);
+    title->runAction(Sequence::create(
+        DelayTime::create(0.4f),
+        Spawn::create(
+            EaseBackInOut::create(MoveTo::create(1.0f, Vec2(kCentreX, bgH - titleH / 2 - 110))),
+            EaseBounceOut::create(ScaleTo::create(1.5f, 1.0f)))));
+    background->addChild(std::move(title));
+
+    const Size backSize = Sprite::create("back.png")->getContentSize();
+    auto* back = addMenuButton(
+        background, "back.png", Node::kInvalidTag,
+        {0.72f * backSize.width, winSize.height / 2 + 0.6f * backSize.height},
+        [this](Node* sender) { backImgCall(sender); }, "backButton");
+    back->getParent()->setLocalZOrder(1);
+    back->setScaleX(GameController::getInstance()->buttonScaleX);
+
+    createPages();
+
+    exitPopup = ExitPrompt::build(
+        this, winSize, {200, 0, 40}, [this](Node* sender) { call_popup_btn(sender); },
+        [this](Node* sender) { popupBack(sender); });
+}
+
+void SelectionScreen::createPages() {
+    auto view = engine::PageView::create();
+    view->setName("chapterPageView");
+    view->setContentSize({winSize.width, winSize.height / 2});
+    view->setPosition(0, 0);
+    view->setIndicatorEnabled(false);
+    chapterPageView = view.get();
+    for (int chapter = 0; chapter < kChapterCount; ++chapter) {
+        createChapterPage(chapter);
+    }
+    // Only even indices are asked for; past the last page the list stays on its first.
+    chapterPageView->scrollToPage(2 * GameController::getInstance()->currentBunch);
+    background->addChild(std::move(view));
+}
+
+void SelectionScreen::createChapterPage(int chapter) {
+    using namespace engine;
+    GameController* gc = GameController::getInstance();
+    const int n = chapter + 1;
+
+    auto page = ImageView::create("layoutSize.png");
+    page->setName("chapterPage[" + std::to_string(chapter) + "]");
+
+    auto boxSprite = Sprite::create("bunchBox.png");
+    boxSprite->setName("chapterBox");
+    boxSprite->setPosition(256, 192);
+    boxSprite->setScaleX(gc->buttonScaleX);
+    Sprite* box = page->addChild(std::move(boxSprite));
+    const Size boxSize = box->getContentSize();
+
+    auto caption = Sprite::create("bunch" + std::to_string(n) + ".png");
+    caption->setName("chapterCaption");
+    caption->setPosition(325, 240);
+    box->addChild(std::move(caption));
+
+    auto thumb = Sprite::create(std::to_string(n) + "_1.jpg");
+    thumb->setName("chapterThumbnail");
+    thumb->setPosition(boxSize.width / 2, boxSize.height / 2);
+    const Size thumbSize = thumb->getContentSize();
+    thumb->setScale((boxSize.width - 100) / thumbSize.width,
+                    (boxSize.height - 120) / thumbSize.height);
+    box->addChild(std::move(thumb), -1);
+
+    const bool locked = isChapterLocked(chapter, gc->getIntegerForKey(keys::kLevel, 0));
+    if (locked) {
+        auto lock = Sprite::create("lock.png");
+        lock->setName("chapterLock");
+        lock->setPosition(155, 230);
+        lock->setScale(0.8f);
+        box->addChild(std::move(lock));
+    } else if (gc->previousSceneType == GameController::kMainMenu) {
+        // Pages are laid out two to a screen, so the chapter maps to half its index.
+        gc->currentBunch = chapter / 2;
+    }
+
+    auto* play = addMenuButton(
+        box, "mainplay1.png", chapter, {320, 140}, [this](Node* sender) { bunchImgCall(sender); },
+        "chapterPlayButton", "mainplay_d.png");
+    play->setEnabled(!locked);
+
+    chapterPageView->insertPage(std::move(page), chapter);
+}
+
+void SelectionScreen::onEnter() {
+    Layer::onEnter();
+    auto keys = std::make_unique<engine::EventListenerKeyboard>();
+    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) {
+        onKeyReleased(code, event);
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        std::move(keys), this);
+}
+
+void SelectionScreen::onExit() {
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    Layer::onExit();
+}
+
+void SelectionScreen::bunchImgCall(engine::Node* sender) {
+    GameController* gc = GameController::getInstance();
+    gc->currentBunch = sender->getTag();
+    gc->createScene(GameController::kLevelSelection, 0, 0);
+}
+
+void SelectionScreen::backImgCall(engine::Node*) {
+    GameController::getInstance()->createScene(GameController::kMainMenu, 0, 0);
+}
+
+void SelectionScreen::call_popup_btn(engine::Node* sender) {
+    switch (sender->getTag()) {
+        case ExitPrompt::kYesTag:
+            engine::Director::getInstance()->end();
+            break;
+        case ExitPrompt::kNoTag:
+            exitPopup->setScale(0);
+            exitPopup->setVisible(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void SelectionScreen::popupBack(engine::Node*) {}
+
+void SelectionScreen::onKeyReleased(engine::KeyCode code, engine::Event*) {
+    using namespace engine;
+    if (code != KeyCode::Back) {
+        return;
+    }
+    GameController* gc = GameController::getInstance();
+    gc->playSFX(kClick);
+    if (exitPopup->isVisible()) {
+        exitPopup->stopAllActions();
+        exitPopup->setVisible(false);
+        exitPopup->setScale(0);
+        return;
+    }
+    gc->playSFX(kClick);
+    exitPopup->stopAllActions();
+    exitPopup->setVisible(true);
+    exitPopup->runAction(Sequence::create(DelayTime::create(1.0f),
+                                          EaseBackOut::create(ScaleTo::create(0.5f, 1.0f))));
+}
+
+}  // namespace game

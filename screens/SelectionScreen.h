@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Layer.h"
+#include "engine/core/Size.h"
+#include "engine/input/KeyCode.h"
+
+namespace engine {
+class Event;
+class LayerColor;
+class PageView;
+class Scene;
+class Sprite;
+}  // namespace engine
+
+namespace game {
+
+// Chapter selection: one page per chapter with its caption, thumbnail and play button, locked
+// until the saved progress reaches it.
+class SelectionScreen : public engine::Layer {
+  public:
+    static constexpr int kChapterCount = 15;
+
+    static std::unique_ptr<engine::Scene> createScene();
+    SelectionScreen();
+
+    void onEnter() override;
+    void onExit() override;
+
+    void bunchImgCall(engine::Node* sender);
+    void backImgCall(engine::Node* sender);
+    void call_popup_btn(engine::Node* sender);
+    void popupBack(engine::Node* sender);
+    void onKeyReleased(engine::KeyCode code, engine::Event* event);
+
+    // A chapter opens once the stages completed in order, `level`, cover all the levels before it.
+    static bool isChapterLocked(int chapter, int level);
+
+    engine::Size winSize;
+    engine::Sprite* background = nullptr;
+    engine::PageView* chapterPageView = nullptr;
+    engine::LayerColor* exitPopup = nullptr;
+
+  private:
+    void createPages();
+    void createChapterPage(int chapter);
+};
+
+}  // namespace game

@@ -1,0 +1,183 @@
+// Chapter selection: which chapters the saved progress opens, the remembered chapter, the page
+// shown first, and the screen's buttons and back key.
+#include "screens/SelectionScreen.h"
+
+#include <gmock/gmock.h>
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/SavedKeys.h"
+#include "engine/core/LayerColor.h"
+#include "engine/core/Scene.h"
+#include "engine/nodes/MenuItemSprite.h"
+#include "engine/nodes/PageView.h"
+#include "engine/nodes/Sprite.h"
+#include "screens/ScreenFixture.h"
+
+namespace {
+
+using engine::Director;
+using game::GameController;
+using game::SelectionScreen;
+using testing::ElementsAre;
+
+class SelectionScreenTest : public screentest::ScreenFixture {
+  protected:
+    SelectionScreen* open(int level, int previousSceneType) {
+        gc_->setIntegerForKey(game::keys::kLevel, level);
+        gc_->previousSceneType = previousSceneType;
+        Director::getInstance()->runWithScene(SelectionScreen::createScene());
+        screen_ = static_cast<SelectionScreen*>(
+            Director::getInstance()->getRunningScene()->getChildByName("SelectionScreen"));
+        return screen_;
+    }
+
+    engine::Node* box(int chapter) {
+        return screen_->chapterPageView->getPages()
+            .at(size_t(chapter))
+            ->getChildByName("chapterBox");
+    }
+
+    engine::MenuItemSprite* playButton(int chapter) {
+        return static_cast<engine::MenuItemSprite*>(findNode(box(chapter), "chapterPlayButton"));
+    }
+
+    // The page whose centre sits at the window's centre, or -1.
+    int centredPage() {
+        const auto& pages = screen_->chapterPageView->getPages();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const engine::Size size = pages[i]->getContentSize();
+            const float x = pages[i]->convertToWorldSpace({size.width / 2, 0}).x;
+            if (std::abs(x - 512) < 1) {
+                return int(i);
+            }
+        }
+        return -1;
+    }
+
+    SelectionScreen* screen_ = nullptr;
+};
+
+struct Progress {
+    int level;
+    int openChapters;
+    int currentBunch;
+};
+
+class SelectionLockTest : public SelectionScreenTest,
+                          public testing::WithParamInterface<Progress> {};
+
+TEST_P(SelectionLockTest, ProgressOpensChaptersAndPicksThePageFromTheMainMenu) {
+    const Progress p = GetParam();
+    open(p.level, GameController::kMainMenu);
+    ASSERT_EQ(screen_->chapterPageView->getPages().size(), 15u);
+    for (int i = 0; i < SelectionScreen::kChapterCount; ++i) {
+        const bool locked = i >= p.openChapters;
+        SCOPED_TRACE("chapter index " + std::to_string(i));
+        EXPECT_EQ(box(i)->getChildByName("chapterLock") != nullptr, locked);
+        EXPECT_EQ(playButton(i)->isEnabled(), !locked);
+        EXPECT_EQ(playButton(i)->getTag(), i);
+    }
+    EXPECT_EQ(gc_->currentBunch, p.currentBunch);
+    run(0.5f);
+    EXPECT_EQ(centredPage(), 2 * p.currentBunch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SelectionLockTest,
+                         testing::Values(Progress{0, 1, 0},
+                                         // Nine levels and half the tenth: chapter 2 stays shut.
+                                         Progress{19, 1, 0}, Progress{20, 2, 0}, Progress{25, 2, 0},
+                                         Progress{45, 3, 1}, Progress{300, 15, 7}));
+
+TEST_F(SelectionScreenTest, LockedChapterShowsTheDisabledPlayImage) {
+    open(0, GameController::kMainMenu);
+    engine::MenuItemSprite* locked = playButton(1);
+    ASSERT_NE(locked->getDisabledImage(), nullptr);
+    EXPECT_EQ(static_cast<engine::Sprite*>(locked->getDisabledImage())->getImageName(),
+              "mainplay_d.png");
+    EXPECT_TRUE(locked->getDisabledImage()->isVisible());
+}
+
+struct Return {
+    int currentBunch;
+    int centredPage;
+};
+
+class SelectionReturnTest : public SelectionScreenTest,
+                            public testing::WithParamInterface<Return> {};
+
+TEST_P(SelectionReturnTest, BackFromLevelSelectionKeepsTheChapterTheTapChose) {
+    gc_->currentBunch = GetParam().currentBunch;
+    open(300, GameController::kLevelSelection);
+    EXPECT_EQ(gc_->currentBunch, GetParam().currentBunch);
+    run(0.5f);
+    EXPECT_EQ(centredPage(), GetParam().centredPage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chapters, SelectionReturnTest,
+                         testing::Values(Return{3, 6},
+                                         // Page 16 does not exist: the first page stays.
+                                         Return{8, 0}));
+
+TEST_F(SelectionScreenTest, PlayOnAnOpenChapterRemembersItAndOpensLevelSelection) {
+    open(45, GameController::kMainMenu);
+    run(0.5f);
+    sounds();
+    tap(playButton(2));
+    EXPECT_EQ(gc_->currentBunch, 2);
+    EXPECT_EQ(gc_->currentSceneType, GameController::kLevelSelection);
+    const auto heard = sounds();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "sfx click.mp3"), 0) << "no click";
+}
+
+TEST_F(SelectionScreenTest, PlayOnALockedChapterDoesNothing) {
+    open(45, GameController::kMainMenu);
+    run(0.5f);
+    tap(playButton(3));
+    EXPECT_EQ(gc_->currentBunch, 1);
+    EXPECT_EQ(gc_->currentSceneType, 0);
+}
+
+TEST_F(SelectionScreenTest, BackButtonOpensTheMainMenu) {
+    open(0, GameController::kMainMenu);
+    sounds();
+    tap(findNode(screen_->background, "backButton"));
+    EXPECT_EQ(gc_->currentSceneType, GameController::kMainMenu);
+    const auto heard = sounds();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "sfx click.mp3"), 0) << "no click";
+}
+
+TEST_F(SelectionScreenTest, BackKeyTogglesThePrompt) {
+    open(0, GameController::kMainMenu);
+    sounds();
+    pressBack();
+    EXPECT_TRUE(screen_->exitPopup->isVisible());
+    EXPECT_THAT(sounds(), ElementsAre("sfx click.mp3", "sfx click.mp3"));
+    run(1.6f);
+    EXPECT_FLOAT_EQ(screen_->exitPopup->getScale(), 1.0f);
+
+    pressBack();
+    EXPECT_FALSE(screen_->exitPopup->isVisible());
+    EXPECT_FLOAT_EQ(screen_->exitPopup->getScale(), 0.0f);
+    EXPECT_THAT(sounds(), ElementsAre("sfx click.mp3"));
+}
+
+TEST_F(SelectionScreenTest, PromptNoHidesItAndYesEndsTheGame) {
+    open(0, GameController::kMainMenu);
+    pressBack();
+    run(1.6f);
+    tap(findNode(screen_->exitPopup, "exitNoButton"));
+    EXPECT_FALSE(screen_->exitPopup->isVisible());
+
+    pressBack();
+    run(1.6f);
+    tap(findNode(screen_->exitPopup, "exitYesButton"));
+    run(2 * kFrame);
+    EXPECT_TRUE(Director::getInstance()->isEnded());
+}
+
+}  // namespace
