@@ -1,6 +1,8 @@
 #include "screens/ExitPrompt.h"
 
 #include "app/GameController.h"
+#include "engine/actions/Actions.h"
+#include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/nodes/MenuItemSprite.h"
 #include "engine/nodes/Sprite.h"
@@ -14,9 +16,9 @@ engine::LayerColor* ExitPrompt::build(engine::Node* parent, engine::Size winSize
     auto layer = engine::LayerColor::create({0, 0, 0, style.alpha});
     layer->setName("exitPopup");
     auto* prompt = layer.get();
-    auto* blocker = addMenuButton(prompt, "mainBG.jpg", engine::Node::kInvalidTag,
-                              {winSize.width / 2, winSize.height / 2}, std::move(onBlocker),
-                              "exitBlocker");
+    auto* blocker =
+        addMenuButton(prompt, "mainBG.jpg", engine::Node::kInvalidTag,
+                      {winSize.width / 2, winSize.height / 2}, std::move(onBlocker), "exitBlocker");
     blocker->getNormalImage()->setOpacity(0);
     blocker->getSelectedImage()->setOpacity(0);
 
@@ -29,14 +31,39 @@ engine::LayerColor* ExitPrompt::build(engine::Node* parent, engine::Size winSize
     const engine::Size no = engine::Sprite::create("pop-up_no.png")->getContentSize();
     const float aspect = GameController::getInstance()->buttonScaleX;
     addMenuButton(box, "pop-up_yes.png", kYesTag,
-              {ew / 2 - yes.width + style.buttonInset, 2.5f * yes.height}, onButton, "exitYesButton")
+                  {ew / 2 - yes.width + style.buttonInset, 2.5f * yes.height}, onButton,
+                  "exitYesButton")
         ->setScaleX(aspect);
-    addMenuButton(box, "pop-up_no.png", kNoTag, {ew / 2 + no.width - style.buttonInset, 2.5f * no.height},
-              onButton, "exitNoButton")
+    addMenuButton(box, "pop-up_no.png", kNoTag,
+                  {ew / 2 + no.width - style.buttonInset, 2.5f * no.height}, onButton,
+                  "exitNoButton")
         ->setScaleX(aspect);
     prompt->setScale(0);
     prompt->setVisible(false);
     return parent->addChild(std::move(layer), 7);
+}
+
+void ExitPrompt::open(engine::Node* prompt) {
+    prompt->stopAllActions();
+    prompt->setVisible(true);
+    prompt->runAction(
+        engine::Sequence::create(engine::DelayTime::create(1.0f),
+                                 engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f))));
+}
+
+void ExitPrompt::close(engine::Node* prompt) {
+    prompt->stopAllActions();
+    prompt->setVisible(false);
+    prompt->setScale(0);
+}
+
+void ExitPrompt::answer(engine::Node* prompt, int tag) {
+    if (tag == kYesTag) {
+        engine::Director::getInstance()->end();
+    } else if (tag == kNoTag) {
+        prompt->setScale(0);
+        prompt->setVisible(false);
+    }
 }
 
 }  // namespace game

@@ -128,21 +128,6 @@ void MainScreen::createButtons() {
     background->addChild(std::move(menu));
 }
 
-void MainScreen::onEnter() {
-    Layer::onEnter();
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) {
-        onKeyReleased(code, event);
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        std::move(keys), this);
-}
-
-void MainScreen::onExit() {
-    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
-    Layer::onExit();
-}
-
 void MainScreen::playClicked(engine::Node*) {
     GameController* gc = GameController::getInstance();
     gc->playSFX(kClick);
@@ -186,37 +171,21 @@ void MainScreen::shareClicked(engine::Node*) {
 }
 
 void MainScreen::call_popup_btn(engine::Node* sender) {
-    switch (sender->getTag()) {
-        case ExitPrompt::kYesTag:
-            engine::Director::getInstance()->end();
-            break;
-        case ExitPrompt::kNoTag:
-            exitPopup->setScale(0);
-            exitPopup->setVisible(false);
-            break;
-        default:
-            break;
-    }
+    ExitPrompt::answer(exitPopup, sender->getTag());
 }
 
 void MainScreen::popupBack(engine::Node*) {}
 
 void MainScreen::onKeyReleased(engine::KeyCode code, engine::Event*) {
-    using namespace engine;
-    if (code != KeyCode::Back) {
+    if (code != engine::KeyCode::Back) {
         return;
     }
     if (exitPopup->isVisible()) {
-        exitPopup->stopAllActions();
-        exitPopup->setVisible(false);
-        exitPopup->setScale(0);
+        ExitPrompt::close(exitPopup);
         return;
     }
     GameController::getInstance()->playSFX(kClick);
-    exitPopup->stopAllActions();
-    exitPopup->setVisible(true);
-    exitPopup->runAction(Sequence::create(DelayTime::create(1.0f),
-                                          EaseBackOut::create(ScaleTo::create(0.5f, 1.0f))));
+    ExitPrompt::open(exitPopup);
 }
 
 }  // namespace game

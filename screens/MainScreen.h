@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/core/Layer.h"
 #include "engine/core/Size.h"
 #include "engine/input/KeyCode.h"
+#include "screens/MenuScreen.h"
 
 namespace engine {
 class Event;
@@ -18,13 +18,10 @@ namespace game {
 
 // The title screen: menu music, the title dropping in, play, sound on/off, privacy policy, rate
 // and share; the back key offers to leave the game.
-class MainScreen : public engine::Layer {
+class MainScreen : public MenuScreen {
   public:
     static std::unique_ptr<engine::Scene> createScene();
     MainScreen();
-
-    void onEnter() override;
-    void onExit() override;
 
     void playClicked(engine::Node* sender);
     void soundTapped(engine::Node* sender);
@@ -33,7 +30,7 @@ class MainScreen : public engine::Layer {
     void shareClicked(engine::Node* sender);
     void call_popup_btn(engine::Node* sender);
     void popupBack(engine::Node* sender);
-    void onKeyReleased(engine::KeyCode code, engine::Event* event);
+    void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
 
     engine::Size winSize;
     engine::Sprite* background = nullptr;

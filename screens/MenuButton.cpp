@@ -12,7 +12,8 @@ engine::MenuItemSprite* addMenuButton(engine::Node* parent, const std::string& i
                                       const std::string& name, const std::string& disabledImage) {
     auto item = engine::MenuItemSprite::create(
         engine::Sprite::create(image), engine::Sprite::create(image),
-        disabledImage.empty() ? nullptr : engine::Sprite::create(disabledImage), std::move(callback));
+        disabledImage.empty() ? nullptr : engine::Sprite::create(disabledImage),
+        std::move(callback));
     item->setName(name);
     item->setTag(tag);
     item->setPosition(position);

@@ -208,21 +208,6 @@ void ModeScreen::buildLevelPopup() {
     }
 }
 
-void ModeScreen::onEnter() {
-    Layer::onEnter();
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) {
-        onKeyReleased(code, event);
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        std::move(keys), this);
-}
-
-void ModeScreen::onExit() {
-    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
-    Layer::onExit();
-}
-
 void ModeScreen::openPopUp(engine::Node* sender) {
     GameController* gc = GameController::getInstance();
     gc->playSFX("click.mp3");
@@ -271,17 +256,7 @@ void ModeScreen::backImgCall(engine::Node*) {
 }
 
 void ModeScreen::call_popup_btn(engine::Node* sender) {
-    switch (sender->getTag()) {
-        case ExitPrompt::kYesTag:
-            engine::Director::getInstance()->end();
-            break;
-        case ExitPrompt::kNoTag:
-            exitPopup->setScale(0);
-            exitPopup->setVisible(false);
-            break;
-        default:
-            break;
-    }
+    ExitPrompt::answer(exitPopup, sender->getTag());
 }
 
 void ModeScreen::popupBack(engine::Node*) {}
@@ -293,17 +268,12 @@ void ModeScreen::onKeyReleased(engine::KeyCode code, engine::Event*) {
     GameController* gc = GameController::getInstance();
     gc->playSFX("click.mp3");
     if (exitPopup->isVisible()) {
-        exitPopup->stopAllActions();
-        exitPopup->setVisible(false);
-        exitPopup->setScale(0);
+        ExitPrompt::close(exitPopup);
         return;
     }
+    // Opening clicks once more than closing.
     gc->playSFX("click.mp3");
-    exitPopup->stopAllActions();
-    exitPopup->setVisible(true);
-    exitPopup->runAction(
-        engine::Sequence::create(engine::DelayTime::create(1.0f),
-                                 engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f))));
+    ExitPrompt::open(exitPopup);
 }
 
 }  // namespace game

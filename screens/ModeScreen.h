@@ -3,9 +3,9 @@
 #include <array>
 #include <memory>
 
-#include "engine/core/Layer.h"
 #include "engine/core/Size.h"
 #include "engine/input/KeyCode.h"
+#include "screens/MenuScreen.h"
 
 namespace engine {
 class Event;
@@ -21,7 +21,7 @@ namespace game {
 
 // The level selection: the ten levels of the remembered chapter as boxes, locked until the
 // progress reaches them, and the level popup from which one of a level's two stages starts.
-class ModeScreen : public engine::Layer {
+class ModeScreen : public MenuScreen {
   public:
     static constexpr int kLevelsPerChapter = 10;
     static constexpr int kStageCount = 2;
@@ -33,9 +33,6 @@ class ModeScreen : public engine::Layer {
     static std::unique_ptr<engine::Scene> createScene();
     ModeScreen();
 
-    void onEnter() override;
-    void onExit() override;
-
     // A level box; its tag is the 0-based level index.
     void openPopUp(engine::Node* sender);
     void closePopUp(engine::Node* sender);
@@ -44,7 +41,7 @@ class ModeScreen : public engine::Layer {
     void backImgCall(engine::Node* sender);
     void call_popup_btn(engine::Node* sender);
     void popupBack(engine::Node* sender);
-    void onKeyReleased(engine::KeyCode code, engine::Event* event);
+    void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
 
     engine::Size winSize;
     engine::Sprite* background = nullptr;

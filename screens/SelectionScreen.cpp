@@ -137,21 +137,6 @@ void SelectionScreen::createChapterPage(int chapter) {
     chapterPageView->insertPage(std::move(page), chapter);
 }
 
-void SelectionScreen::onEnter() {
-    Layer::onEnter();
-    auto keys = std::make_unique<engine::EventListenerKeyboard>();
-    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* event) {
-        onKeyReleased(code, event);
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        std::move(keys), this);
-}
-
-void SelectionScreen::onExit() {
-    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
-    Layer::onExit();
-}
-
 void SelectionScreen::bunchImgCall(engine::Node* sender) {
     GameController* gc = GameController::getInstance();
     gc->currentBunch = sender->getTag();
@@ -163,39 +148,24 @@ void SelectionScreen::backImgCall(engine::Node*) {
 }
 
 void SelectionScreen::call_popup_btn(engine::Node* sender) {
-    switch (sender->getTag()) {
-        case ExitPrompt::kYesTag:
-            engine::Director::getInstance()->end();
-            break;
-        case ExitPrompt::kNoTag:
-            exitPopup->setScale(0);
-            exitPopup->setVisible(false);
-            break;
-        default:
-            break;
-    }
+    ExitPrompt::answer(exitPopup, sender->getTag());
 }
 
 void SelectionScreen::popupBack(engine::Node*) {}
 
 void SelectionScreen::onKeyReleased(engine::KeyCode code, engine::Event*) {
-    using namespace engine;
-    if (code != KeyCode::Back) {
+    if (code != engine::KeyCode::Back) {
         return;
     }
     GameController* gc = GameController::getInstance();
     gc->playSFX(kClick);
     if (exitPopup->isVisible()) {
-        exitPopup->stopAllActions();
-        exitPopup->setVisible(false);
-        exitPopup->setScale(0);
+        ExitPrompt::close(exitPopup);
         return;
     }
+    // Opening clicks once more than closing.
     gc->playSFX(kClick);
-    exitPopup->stopAllActions();
-    exitPopup->setVisible(true);
-    exitPopup->runAction(Sequence::create(DelayTime::create(1.0f),
-                                          EaseBackOut::create(ScaleTo::create(0.5f, 1.0f))));
+    ExitPrompt::open(exitPopup);
 }
 
 }  // namespace game

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/core/Layer.h"
 #include "engine/core/Size.h"
 #include "engine/input/KeyCode.h"
+#include "screens/MenuScreen.h"
 
 namespace engine {
 class Event;
@@ -18,21 +18,18 @@ namespace game {
 
 // Chapter selection: one page per chapter with its caption, thumbnail and play button, locked
 // until the saved progress reaches it.
-class SelectionScreen : public engine::Layer {
+class SelectionScreen : public MenuScreen {
   public:
     static constexpr int kChapterCount = 15;
 
     static std::unique_ptr<engine::Scene> createScene();
     SelectionScreen();
 
-    void onEnter() override;
-    void onExit() override;
-
     void bunchImgCall(engine::Node* sender);
     void backImgCall(engine::Node* sender);
     void call_popup_btn(engine::Node* sender);
     void popupBack(engine::Node* sender);
-    void onKeyReleased(engine::KeyCode code, engine::Event* event);
+    void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
 
     // A chapter opens once the stages completed in order, `level`, cover all the levels before it.
     static bool isChapterLocked(int chapter, int level);

@@ -53,7 +53,9 @@ DiffPlay::DiffPlay(int level) : StageLayer(level, "DiffPlay") {
     createRateLayer();
 }
 
-int DiffPlay::ownSceneType() const { return GameController::kDifferenceStage; }
+int DiffPlay::ownSceneType() const {
+    return GameController::kDifferenceStage;
+}
 
 std::pair<int, int> DiffPlay::nextScene() const {
     return {GameController::kHiddenStage, mainLevelNo + 1};
@@ -84,30 +86,18 @@ void DiffPlay::initDiff() {
 
     hiddenSub = mainLevelNo % 10 == 0 ? 10 : mainLevelNo % 10;
     const std::string dataFile = "diffPoint" + std::to_string(mainLevelNo) + ".plist";
-    const engine::ValueMap data = engine::FileUtils::getInstance().getValueMapFromFile(dataFile);
-    const std::string keyX = std::to_string(hiddenSub) + "-1x";
-    const std::string keyY = std::to_string(hiddenSub) + "-1y";
-    const auto itX = data.find(keyX);
-    const auto itY = data.find(keyY);
-    const engine::ValueVector empty;
-    const engine::ValueVector& xs = itX == data.end() ? empty : itX->second.asVector();
-    const engine::ValueVector& ys = itY == data.end() ? empty : itY->second.asVector();
-    if (xs.size() < size_t(kMaxDifferences) || ys.size() < size_t(kMaxDifferences)) {
-        engine::Log::warning("%s: keys '%s' and '%s' hold %zu and %zu entries, expected %d",
-                             dataFile.c_str(), keyX.c_str(), keyY.c_str(), xs.size(), ys.size(),
-                             kMaxDifferences);
-    }
-    diffCount = int(std::min({xs.size(), ys.size(), size_t(kMaxDifferences)}));
+    const LevelPoints points = readLevelPoints(dataFile, hiddenSub, size_t(kMaxDifferences));
+    diffCount = int(std::min({points.xs.size(), points.ys.size(), size_t(kMaxDifferences)}));
     for (const int offset : {0, 512}) {
         for (int i = 0; i < diffCount; ++i) {
-            int x = xs[size_t(i)].asInt();
+            int x = points.xs[size_t(i)];
             if (x < 0 || x > 1023) {
                 // A point off the picture could never be found: keep it on its half's edge.
-                engine::Log::warning("%s: '%s' entry %d is %d, outside 0 to 1023", dataFile.c_str(),
-                                     keyX.c_str(), i, x);
+                engine::Log::warning("%s: '%d-1x' entry %d is %d, outside 0 to 1023",
+                                     dataFile.c_str(), hiddenSub, i, x);
                 x = std::clamp(x, 0, 1023);
             }
-            const float y = winSize.height - float(ys[size_t(i)].asInt());
+            const float y = winSize.height - float(points.ys[size_t(i)]);
             auto box = engine::Sprite::create("clue_result_box.png");
             box->setName(indexed(offset == 0 ? "leftBoxes" : "rightBoxes", i));
             box->setPosition(float((x + offset) % 1024), y);
@@ -123,55 +113,19 @@ void DiffPlay::createHudLayer() {
     const float W = winSize.width;
     const float H = winSize.height;
     const float aspect = GameController::getInstance()->buttonScaleX;
-    auto layer = engine::Layer::create();
-    layer->setName("hudLayer");
-    hudLayer = addChild(std::move(layer), 3);
-
-    auto frame = engine::Sprite::create("diff_Fream.png");
-    frame->setName("frame");
-    frame->setPosition(W / 2, H / 2);
-    hudLayer->addChild(std::move(frame), 0);
+    createHudBase({{W - 70, 55}, 25, {W - 160, 50}, {W - 163, 40}, {W * 0.5f - 350, 50}},
+                  diffCount);
     auto line = engine::Sprite::create("diffLine.png");
     line->setName("divider");
     line->setPosition(W / 2, H / 2);
     hudLayer->addChild(std::move(line), -1);
 
-    auto found = engine::Label::createWithTTF(
-        std::to_string(foundCount) + "/" + std::to_string(diffCount), "Roboto-Medium.ttf", 25);
-    found->setName("foundLabel");
-    found->setPosition(W - 70, 55);
-    foundLabel = hudLayer->addChild(std::move(found));
-
-    auto clockBack = engine::Sprite::create("penal_time.png");
-    clockBack->setName("clockBackdrop");
-    clockBack->setPosition(W - 160, 50);
-    clockBack->setScaleX(aspect);
-    hudLayer->addChild(std::move(clockBack));
-
-    char clock[16];
-    std::snprintf(clock, sizeof clock, "%02d:%02d", timeLeft / 60, timeLeft % 60);
-    auto time = engine::Label::createWithTTF(clock, "Roboto-Medium.ttf", 18);
-    time->setName("timeLabel");
-    time->setPosition(W - 163, 40);
-    timeLabel = hudLayer->addChild(std::move(time));
-
-    pauseButton = popupButton(hudLayer, "paused-button.png", kPauseTag, {W * 0.5f - 350, 50}, true,
-                              "pauseButton");
-
     hintCount = 3;
-    const engine::Size own = engine::Sprite::create("hint1.png")->getContentSize();
-    hintButton = addButton(hudLayer, "hint1.png", 2, Vec2(float(double(own.width) / 1.4), 50), true,
-                           [this](engine::Node* sender) { call_hint(sender); }, "hintButton");
-    auto badge = engine::Sprite::create("displayBox.png");
-    badge->setName("hintButton.badge");
-    badge->setPosition(16, 8);
-    badge->setScale(0.8f);
-    const engine::Size b = badge->getContentSize();
-    auto counter = engine::Label::createWithTTF(std::to_string(hintCount), "arial.ttf", 20);
-    counter->setName("hintCountLabel");
-    counter->setTextColor({0, 0, 0, 255});
-    counter->setPosition(b.width * 0.5f - 1, b.height * 0.5f);
-    hintCountLabel = hintButton->addChild(std::move(badge), 10)->addChild(std::move(counter));
+    hintButton = addHintButton(
+        "hint1.png", 2, hintCount,
+        [](engine::Size own) { return Vec2(float(double(own.width) / 1.4), 50); },
+        [this](engine::Node* sender) { call_hint(sender); }, "hintButton", "hintCountLabel",
+        &hintCountLabel);
 
     auto back = engine::Sprite::create("timeProBarBack.png");
     back->setName("timeBarBack");
@@ -189,7 +143,9 @@ void DiffPlay::createHudLayer() {
     }
 }
 
-bool DiffPlay::isFound(int i) const { return leftBoxes[size_t(i)]->getTag() == kFoundTag; }
+bool DiffPlay::isFound(int i) const {
+    return leftBoxes[size_t(i)]->getTag() == kFoundTag;
+}
 
 bool DiffPlay::onTouchBeganDiff(engine::Touch* touch) {
     const Vec2 p = touch->getLocation();
@@ -291,7 +247,9 @@ void DiffPlay::showTimeBar(bool includeEqual) {
     }
 }
 
-void DiffPlay::onTick() { showTimeBar(false); }
+void DiffPlay::onTick() {
+    showTimeBar(false);
+}
 
 void DiffPlay::onRatePressed() {
     engine::KeyValueStore::getInstance().setBoolForKey(keys::kRateDone, true);
@@ -313,10 +271,11 @@ void DiffPlay::levelComplite(float) {
         nextButton->setScale(0);
         compTitle->setTexture("GAME-COMPLETED.png");
     }
-    if (mainLevelNo % 10 == 0 && !engine::KeyValueStore::getInstance().getBoolForKey(keys::kRateDone, false)) {
+    if (mainLevelNo % 10 == 0 &&
+        !engine::KeyValueStore::getInstance().getBoolForKey(keys::kRateDone, false)) {
         rateLayer->runAction(engine::Sequence::create(
-            engine::ScaleTo::create(0.0f, 0.0f), engine::Show::create(), engine::DelayTime::create(3.0f),
-            engine::ScaleTo::create(0.2f, 1.0f)));
+            engine::ScaleTo::create(0.0f, 0.0f), engine::Show::create(),
+            engine::DelayTime::create(3.0f), engine::ScaleTo::create(0.2f, 1.0f)));
     }
 }
 

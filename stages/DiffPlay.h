@@ -14,7 +14,7 @@ namespace game {
 
 // The second stage of a level: two halves of one picture with ten differences to tap.
 class DiffPlay : public StageLayer {
-public:
+  public:
     static constexpr int kMaxDifferences = 10;
     static constexpr int kLastLevel = 150;
 
@@ -42,7 +42,7 @@ public:
     std::array<engine::Sprite*, 11> leftBoxes{};
     std::array<engine::Sprite*, 11> rightBoxes{};
 
-protected:
+  protected:
     int stageNumber() const override { return 2; }
     int ownSceneType() const override;
     std::pair<int, int> nextScene() const override;
@@ -50,7 +50,7 @@ protected:
     void onRatePressed() override;
     bool reloadsAdLater() const override { return false; }
 
-private:
+  private:
     bool isFound(int i) const;
     void showTimeBar(bool includeEqual);
 };

@@ -113,21 +113,9 @@ void HiddenPlay::initHiddenObj() {
     cover->setPosition(centre);
     hintCover = sceneLayer->addChild(std::move(cover));
 
-    const std::string dataFile = numbered("", mainLevelNo, "_ObjectPoints.plist");
-    const engine::ValueMap data = engine::FileUtils::getInstance().getValueMapFromFile(dataFile);
-    const std::string keyX = std::to_string(hiddenSub) + "-1x";
-    const std::string keyY = std::to_string(hiddenSub) + "-1y";
-    const auto itX = data.find(keyX);
-    const auto itY = data.find(keyY);
-    const engine::ValueVector empty;
-    const engine::ValueVector& xs = itX == data.end() ? empty : itX->second.asVector();
-    const engine::ValueVector& ys = itY == data.end() ? empty : itY->second.asVector();
-    if (xs.size() != size_t(kObjectCount) || ys.size() < xs.size()) {
-        engine::Log::warning("%s: keys '%s' and '%s' hold %zu and %zu entries, expected %d",
-                             dataFile.c_str(), keyX.c_str(), keyY.c_str(), xs.size(), ys.size(),
-                             kObjectCount);
-    }
-    const size_t count = std::min({xs.size(), ys.size(), size_t(kObjectCount)});
+    const LevelPoints points = readLevelPoints(numbered("", mainLevelNo, "_ObjectPoints.plist"),
+                                               hiddenSub, size_t(kObjectCount));
+    const size_t count = std::min({points.xs.size(), points.ys.size(), size_t(kObjectCount)});
     auto& frames = engine::SpriteFrameCache::getInstance();
     for (size_t n = 0; n < count; ++n) {
         const int i = int(n);
@@ -140,8 +128,8 @@ void HiddenPlay::initHiddenObj() {
                 i + 1);
             continue;
         }
-        float y = float(ys[n].asInt());
-        float x = float(xs[n].asInt());
+        float y = float(points.ys[n]);
+        float x = float(points.xs[n]);
         if (y <= 130) {
             y = 130;
         } else if (y > winSize.height - 150) {
@@ -183,64 +171,9 @@ void HiddenPlay::initHiddenObj() {
     startReadyAnimation();
 }
 
-engine::MenuItemSprite* HiddenPlay::addHintButton(const std::string& image, int tag, int count,
-                                                  const std::function<Vec2(engine::Size)>& place,
-                                                  engine::Label** countLabel,
-                                                  const std::string& name) {
-    const engine::Size own = engine::Sprite::create(image)->getContentSize();
-    auto* button = addButton(
-        hudLayer, image, tag, place(own), true, [this](engine::Node* sender) { call_hint(sender); },
-        name);
-    auto badge = engine::Sprite::create("displayBox.png");
-    badge->setName(name + ".badge");
-    badge->setPosition(16, 8);
-    badge->setScale(0.8f);
-    const engine::Size b = badge->getContentSize();
-    auto label = engine::Label::createWithTTF(std::to_string(count), "arial.ttf", 20);
-    label->setName(name == "hint1Button"
-                       ? "hint1CountLabel"
-                       : (name == "hint2Button" ? "hint2CountLabel" : "hint3CountLabel"));
-    label->setTextColor({0, 0, 0, 255});
-    label->setPosition(b.width * 0.5f - 1, b.height * 0.5f);
-    auto* badgeRaw = button->addChild(std::move(badge), 10);
-    *countLabel = badgeRaw->addChild(std::move(label));
-    return button;
-}
-
 void HiddenPlay::createHudLayer() {
     const float W = winSize.width;
-    const float H = winSize.height;
-    const float aspect = GameController::getInstance()->buttonScaleX;
-    auto layer = engine::Layer::create();
-    layer->setName("hudLayer");
-    hudLayer = addChild(std::move(layer), 3);
-
-    auto frame = engine::Sprite::create("diff_Fream.png");
-    frame->setName("frame");
-    frame->setPosition(W / 2, H / 2);
-    hudLayer->addChild(std::move(frame), 0);
-
-    auto found = engine::Label::createWithTTF(
-        std::to_string(foundCount) + "/" + std::to_string(objectCount_), "Roboto-Medium.ttf", 18);
-    found->setName("foundLabel");
-    found->setPosition(W - 27, 47);
-    foundLabel = hudLayer->addChild(std::move(found));
-
-    auto clockBack = engine::Sprite::create("penal_time.png");
-    clockBack->setName("clockBackdrop");
-    clockBack->setPosition(W - 82, 50);
-    clockBack->setScaleX(aspect);
-    hudLayer->addChild(std::move(clockBack));
-
-    char clock[16];
-    std::snprintf(clock, sizeof clock, "%02d:%02d", timeLeft / 60, timeLeft % 60);
-    auto time = engine::Label::createWithTTF(clock, "Roboto-Medium.ttf", 18);
-    time->setName("timeLabel");
-    time->setPosition(W - 82, 45);
-    timeLabel = hudLayer->addChild(std::move(time));
-
-    pauseButton =
-        popupButton(hudLayer, "paused-button.png", kPauseTag, {W - 160, 50}, true, "pauseButton");
+    createHudBase({{W - 27, 47}, 18, {W - 82, 50}, {W - 82, 45}, {W - 160, 50}}, objectCount_);
 
     hint1Count = 2;
     hint2Count = 1;
@@ -251,19 +184,22 @@ void HiddenPlay::createHudLayer() {
         [](engine::Size s) {
             return Vec2(float(double(s.width) / 2.1 + 10), float(double(s.height) / 1.3));
         },
-        &hint1CountLabel, "hint1Button");
+        [this](engine::Node* sender) { call_hint(sender); }, "hint1Button", "hint1CountLabel",
+        &hint1CountLabel);
     hint2Button = addHintButton(
         "hint2.png", 2, hint2Count,
         [](engine::Size s) {
             return Vec2(float(double(s.width) / 2.15 * 3 + 25), float(double(s.height) / 1.3));
         },
-        &hint2CountLabel, "hint2Button");
+        [this](engine::Node* sender) { call_hint(sender); }, "hint2Button", "hint2CountLabel",
+        &hint2CountLabel);
     hint3Button = addHintButton(
         "hint3.png", 3, hint3Count,
         [](engine::Size s) {
             return Vec2(float(double(s.width) / 2.15 * 5 + 40), float(double(s.height) / 1.3));
         },
-        &hint3CountLabel, "hint3Button");
+        [this](engine::Node* sender) { call_hint(sender); }, "hint3Button", "hint3CountLabel",
+        &hint3CountLabel);
 
     const float right = hint3Button->getBoundingBox().getMaxX();
     for (int k = 0; k < kListSlots; ++k) {

@@ -81,10 +81,6 @@ class HiddenPlay : public StageLayer {
     bool reloadsAdLater() const override { return true; }
 
   private:
-    // A hint button placed from its own size, with its use counter on a badge.
-    engine::MenuItemSprite* addHintButton(const std::string& image, int tag, int count,
-                                          const std::function<engine::Vec2(engine::Size)>& place,
-                                          engine::Label** countLabel, const std::string& name);
     void markObject(int index);
     void panBy(engine::Vec2 delta);
     void clampEdges();

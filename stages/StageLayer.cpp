@@ -5,6 +5,7 @@
 #include "app/GameController.h"
 #include "app/SavedKeys.h"
 #include "engine/actions/Actions.h"
+#include "engine/assets/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/input/EventDispatcher.h"
@@ -13,7 +14,9 @@
 #include "engine/nodes/MenuItemSprite.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/services/Log.h"
 #include "platform/Extras.h"
+#include "screens/MenuButton.h"
 
 namespace game {
 namespace {
@@ -41,19 +44,87 @@ engine::MenuItemSprite* StageLayer::addButton(engine::Node* parent, const std::s
                                               int tag, Vec2 position, bool aspectScaled,
                                               std::function<void(engine::Node*)> callback,
                                               const std::string& name) {
-    auto item = engine::MenuItemSprite::create(engine::Sprite::create(image),
-                                               engine::Sprite::create(image), std::move(callback));
-    item->setName(name);
-    item->setTag(tag);
-    item->setPosition(position);
+    auto* button = addMenuButton(parent, image, tag, position, std::move(callback), name);
     if (aspectScaled) {
-        item->setScaleX(GameController::getInstance()->buttonScaleX);
+        button->setScaleX(GameController::getInstance()->buttonScaleX);
     }
-    auto menu = engine::Menu::create();
-    menu->setPosition(0, 0);
-    auto* raw = menu->addChild(std::move(item));
-    parent->addChild(std::move(menu));
-    return raw;
+    return button;
+}
+
+void StageLayer::createHudBase(const HudLayout& layout, int total) {
+    const float W = winSize.width;
+    const float H = winSize.height;
+    auto layer = engine::Layer::create();
+    layer->setName("hudLayer");
+    hudLayer = addChild(std::move(layer), 3);
+
+    auto frame = engine::Sprite::create("diff_Fream.png");
+    frame->setName("frame");
+    frame->setPosition(W / 2, H / 2);
+    hudLayer->addChild(std::move(frame), 0);
+
+    auto found =
+        engine::Label::createWithTTF(std::to_string(foundCount) + "/" + std::to_string(total),
+                                     "Roboto-Medium.ttf", layout.foundFontSize);
+    found->setName("foundLabel");
+    found->setPosition(layout.foundLabel);
+    foundLabel = hudLayer->addChild(std::move(found));
+
+    auto clockBack = engine::Sprite::create("penal_time.png");
+    clockBack->setName("clockBackdrop");
+    clockBack->setPosition(layout.clockBackdrop);
+    clockBack->setScaleX(GameController::getInstance()->buttonScaleX);
+    hudLayer->addChild(std::move(clockBack));
+
+    auto time = engine::Label::createWithTTF(clockText(timeLeft), "Roboto-Medium.ttf", 18);
+    time->setName("timeLabel");
+    time->setPosition(layout.timeLabel);
+    timeLabel = hudLayer->addChild(std::move(time));
+
+    pauseButton = popupButton(hudLayer, "paused-button.png", kPauseTag, layout.pauseButton, true,
+                              "pauseButton");
+}
+
+engine::MenuItemSprite* StageLayer::addHintButton(const std::string& image, int tag, int count,
+                                                  const std::function<Vec2(engine::Size)>& place,
+                                                  std::function<void(engine::Node*)> callback,
+                                                  const std::string& name,
+                                                  const std::string& labelName,
+                                                  engine::Label** countLabel) {
+    const engine::Size own = engine::Sprite::create(image)->getContentSize();
+    auto* button = addButton(hudLayer, image, tag, place(own), true, std::move(callback), name);
+    auto badge = engine::Sprite::create("displayBox.png");
+    badge->setName(name + ".badge");
+    badge->setPosition(16, 8);
+    badge->setScale(0.8f);
+    const engine::Size b = badge->getContentSize();
+    auto label = engine::Label::createWithTTF(std::to_string(count), "arial.ttf", 20);
+    label->setName(labelName);
+    label->setTextColor({0, 0, 0, 255});
+    label->setPosition(b.width * 0.5f - 1, b.height * 0.5f);
+    *countLabel = button->addChild(std::move(badge), 10)->addChild(std::move(label));
+    return button;
+}
+
+StageLayer::LevelPoints StageLayer::readLevelPoints(const std::string& file, int slot,
+                                                    size_t expected) {
+    const engine::ValueMap data = engine::FileUtils::getInstance().getValueMapFromFile(file);
+    const std::string keyX = std::to_string(slot) + "-1x";
+    const std::string keyY = std::to_string(slot) + "-1y";
+    LevelPoints points;
+    for (const auto& [key, out] : {std::pair{&keyX, &points.xs}, std::pair{&keyY, &points.ys}}) {
+        if (const auto it = data.find(*key); it != data.end()) {
+            for (const engine::Value& v : it->second.asVector()) {
+                out->push_back(v.asInt());
+            }
+        }
+    }
+    if (points.xs.size() < expected || points.ys.size() < expected) {
+        engine::Log::warning("%s: keys '%s' and '%s' hold %zu and %zu entries, expected %zu",
+                             file.c_str(), keyX.c_str(), keyY.c_str(), points.xs.size(),
+                             points.ys.size(), expected);
+    }
+    return points;
 }
 
 engine::MenuItemSprite* StageLayer::popupButton(engine::Node* parent, const std::string& image,

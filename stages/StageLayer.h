@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Layer.h"
 #include "engine/core/Size.h"
@@ -116,6 +117,31 @@ class StageLayer : public engine::Layer {
                                       engine::Vec2 position, bool aspectScaled,
                                       std::function<void(engine::Node*)> callback,
                                       const std::string& name);
+    // Where the HUD pieces both stages have go; they differ only in place and size.
+    struct HudLayout {
+        engine::Vec2 foundLabel;
+        float foundFontSize;
+        engine::Vec2 clockBackdrop;
+        engine::Vec2 timeLabel;
+        engine::Vec2 pauseButton;
+    };
+    // Creates hudLayer with the frame, the found counter (foundCount of total), the clock and
+    // the pause button.
+    void createHudBase(const HudLayout& layout, int total);
+    // A hint button placed from its own size, with its use counter on a badge.
+    engine::MenuItemSprite* addHintButton(const std::string& image, int tag, int count,
+                                          const std::function<engine::Vec2(engine::Size)>& place,
+                                          std::function<void(engine::Node*)> callback,
+                                          const std::string& name, const std::string& labelName,
+                                          engine::Label** countLabel);
+    // The two arrays of a level data file under "<slot>-1x" and "<slot>-1y", as integers; a
+    // missing file or key, or fewer than `expected` entries, is logged with the file and keys.
+    struct LevelPoints {
+        std::vector<int> xs;
+        std::vector<int> ys;
+    };
+    static LevelPoints readLevelPoints(const std::string& file, int slot, size_t expected);
+
     // The dark full-screen colour and the transparent backdrop button every overlay starts with.
     void addOverlayBase(engine::Node* overlay, uint8_t opacity);
     engine::MenuItemSprite* popupButton(engine::Node* parent, const std::string& image, int tag,
