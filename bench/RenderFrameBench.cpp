@@ -52,7 +52,8 @@ void writeImage(const std::filesystem::path& path, int w, int h, Uint32 argb) {
 
 // Builds the busy scene once per process and runs it into its steady state.
 engine::Scene* busyScene() {
-    static engine::Scene* scene = [] {
+    engine::Director::resetInstance();
+    {
         const auto dir = std::filesystem::temp_directory_path() / "hs-bench-render";
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "burst.plist") << kEmitter;
@@ -86,13 +87,13 @@ engine::Scene* busyScene() {
             engine::Director::getInstance()->mainLoop(1.0f / 60);
         }
         return raw;
-    }();
-    return scene;
+    }
 }
 
 // Level 1's stage 3 s after it opened, with a hint sparkle and a find's burst running.
 engine::Scene* hiddenStage() {
-    static engine::Scene* scene = [] {
+    engine::Director::resetInstance();
+    {
         engine::Log::setMinimumLevel(engine::LogLevel::Error);
         engine::FileUtils::getInstance().setSearchRoot(HS_BENCH_ASSET_DIR);
         engine::KeyValueStore::getInstance().open(":memory:");
@@ -121,12 +122,13 @@ engine::Scene* hiddenStage() {
             director->mainLoop(1.0f / 60);
         }
         return director->getRunningScene();
-    }();
-    return scene;
+    }
 }
 
-void BM_HiddenStageDrawList(benchmark::State& state) {
-    engine::Scene* scene = hiddenStage();
+// Each benchmark builds its scene afresh: the director runs one scene at a time.
+template <engine::Scene* (*Build)()>
+void BM_DrawList(benchmark::State& state) {
+    engine::Scene* scene = Build();
     engine::SceneRenderer renderer;
     engine::DrawList list;
     const auto toFrame = engine::SceneRenderer::designToFrame({1024, 768}, {1024, 768});
@@ -137,39 +139,26 @@ void BM_HiddenStageDrawList(benchmark::State& state) {
     state.counters["vertices"] = double(list.vertices().size());
     state.counters["commands"] = double(list.commands().size());
 }
-BENCHMARK(BM_HiddenStageDrawList)->Unit(benchmark::kMicrosecond);
 
-void BM_HiddenStageSoftwareFrame(benchmark::State& state) {
-    engine::Scene* scene = hiddenStage();
-    engine::OffscreenRenderer offscreen({1024, 768});
-    for (auto _ : state) {
-        offscreen.render(*scene, {1024, 768});
-    }
-}
-BENCHMARK(BM_HiddenStageSoftwareFrame)->Unit(benchmark::kMillisecond);
-
-void BM_BuildDrawList(benchmark::State& state) {
-    engine::Scene* scene = busyScene();
-    engine::SceneRenderer renderer;
-    engine::DrawList list;
-    const auto toFrame = engine::SceneRenderer::designToFrame({1024, 768}, {1024, 768});
-    for (auto _ : state) {
-        renderer.build(*scene, toFrame, list);
-        benchmark::DoNotOptimize(list.vertices().data());
-    }
-    state.counters["vertices"] = double(list.vertices().size());
-    state.counters["commands"] = double(list.commands().size());
-}
-BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
-
+template <engine::Scene* (*Build)()>
 void BM_SoftwareFrame(benchmark::State& state) {
-    engine::Scene* scene = busyScene();
+    engine::Scene* scene = Build();
     engine::OffscreenRenderer offscreen({1024, 768});
     for (auto _ : state) {
         offscreen.render(*scene, {1024, 768});
     }
 }
-BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_TEMPLATE(BM_DrawList, hiddenStage)
+    ->Name("HiddenStageDrawList")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SoftwareFrame, hiddenStage)
+    ->Name("HiddenStageSoftwareFrame")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_DrawList, busyScene)->Name("BusyTreeDrawList")->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_SoftwareFrame, busyScene)
+    ->Name("BusyTreeSoftwareFrame")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -225,26 +225,24 @@ void StageLayer::createCompLayer() {
     levelLabel->setPosition(cx, 500);
     compLayer->addChild(std::move(levelLabel));
 
-    const float aspect = GameController::getInstance()->buttonScaleX;
-    auto sb = engine::Sprite::create("level_screen_score-box.png");
-    sb->setName("scoreBox");
-    sb->setPosition(cx + 45, 345);
-    sb->setScaleX(aspect);
-    scoreBox = compLayer->addChild(std::move(sb));
-    auto score = engine::Label::createWithTTF("0", "Roboto-Medium.ttf", 25);
-    score->setName("scoreLabel");
-    score->setPosition(cx + 40, 330);
-    scoreLabel = compLayer->addChild(std::move(score));
-
-    auto badge = engine::Sprite::create("popup_high-score.png");
-    badge->setName("highScoreBadge");
-    badge->setPosition(cx + 45, 440);
-    badge->setScaleX(aspect);
-    highScoreBadge = compLayer->addChild(std::move(badge));
-    auto best = engine::Label::createWithTTF("0", "Roboto-Medium.ttf", 25);
-    best->setName("bestScoreLabel");
-    best->setPosition(cx + 40, 425);
-    bestScoreLabel = compLayer->addChild(std::move(best));
+    // A frame with its number: the score and the best score.
+    auto addScoreRow = [&](const char* image, const char* frameName, float y, const char* labelName,
+                           engine::Label** label) {
+        auto frame = engine::Sprite::create(image);
+        frame->setName(frameName);
+        frame->setPosition(cx + 45, y);
+        frame->setScaleX(GameController::getInstance()->buttonScaleX);
+        auto* framed = compLayer->addChild(std::move(frame));
+        auto number = engine::Label::createWithTTF("0", "Roboto-Medium.ttf", 25);
+        number->setName(labelName);
+        number->setPosition(cx + 40, y - 15);
+        *label = compLayer->addChild(std::move(number));
+        return framed;
+    };
+    scoreBox =
+        addScoreRow("level_screen_score-box.png", "scoreBox", 345, "scoreLabel", &scoreLabel);
+    highScoreBadge = addScoreRow("popup_high-score.png", "highScoreBadge", 440, "bestScoreLabel",
+                                 &bestScoreLabel);
 
     // The panel's home, replay and menu buttons act as the pause overlay's buttons of the same
     // image because they carry the same tags.
