@@ -27,12 +27,13 @@ bool ignoresAnchor(const std::string& type) {
 }
 
 // The same map as the engine's node-to-parent transform.
-AffineTransform localTransform(const nlohmann::json& j, const std::string& type) {
+AffineTransform localTransform(const nlohmann::json& j, const std::string& type,
+                               std::optional<float> scale = std::nullopt) {
     const Vec2 pos(number(j, "pos", 0, 0), number(j, "pos", 1, 0));
     const Vec2 anchor(number(j, "anchor", 0, 0), number(j, "anchor", 1, 0));
     const Vec2 size(number(j, "size", 0, 0), number(j, "size", 1, 0));
-    const float sx = number(j, "scale", 0, 1);
-    const float sy = number(j, "scale", 1, 1);
+    const float sx = scale.value_or(number(j, "scale", 0, 1));
+    const float sy = scale.value_or(number(j, "scale", 1, 1));
     const float rotation = j.value("rotation", 0.0f);
     const Vec2 anchorPoints(anchor.x * size.x, anchor.y * size.y);
     const float radians = rotation * 3.14159265358979323846f / 180.0f;
@@ -111,7 +112,8 @@ int DumpTree::add(const nlohmann::json& json, int parent, const AffineTransform&
     node.type = json.value("type", "");
     node.name = json.value("name", "");
     node.tag = json.value("tag", -1);
-    node.world = parentWorld * localTransform(json, node.type);
+    node.local = localTransform(json, node.type);
+    node.world = parentWorld * node.local;
     node.shown = parentShown && json.value("visible", true);
     nodes_.push_back(std::move(node));
 
@@ -202,6 +204,20 @@ Vec2 DumpTree::worldCentre(const Node& node) const {
 Vec2 DumpTree::worldPoint(const Node& node, float fx, float fy) const {
     const Vec2 s = node.size();
     return node.world.apply({s.x * fx, s.y * fy});
+}
+
+AffineTransform DumpTree::worldWithScale(const Node& node, const Node& ancestor,
+                                         float scale) const {
+    AffineTransform below = AffineTransform::identity();
+    for (const Node* n = &node; n; n = n->parent < 0 ? nullptr : &nodes_[size_t(n->parent)]) {
+        if (n == &ancestor) {
+            const AffineTransform above =
+                n->parent < 0 ? AffineTransform::identity() : nodes_[size_t(n->parent)].world;
+            return above * localTransform(*n->json, n->type, scale) * below;
+        }
+        below = n->local * below;
+    }
+    return node.world;
 }
 
 bool DumpTree::contains(const Node& node, Vec2 world) const {

@@ -25,6 +25,7 @@ class DumpTree {
         std::string type;
         std::string name;
         int tag = -1;
+        engine::AffineTransform local;  // to the parent's space
         engine::AffineTransform world;
         bool shown = false;  // visible, and every ancestor too
 
@@ -61,6 +62,10 @@ class DumpTree {
     engine::Vec2 worldCentre(const Node& node) const;
     // A world point at (fx, fy) of the node's content, (0.5, 0.5) being its centre.
     engine::Vec2 worldPoint(const Node& node, float fx, float fy) const;
+    // The node's world transform if `ancestor` had the uniform scale `scale` instead of its own:
+    // where an overlay's buttons will be once it has grown.
+    engine::AffineTransform worldWithScale(const Node& node, const Node& ancestor,
+                                           float scale) const;
     // The world point falls inside the node's own content rectangle (edges included).
     bool contains(const Node& node, engine::Vec2 world) const;
     // A menu item that a touch can press: shown, enabled and with an invertible transform.
