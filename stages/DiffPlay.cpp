@@ -273,8 +273,7 @@ void DiffPlay::levelComplite(float) {
         gc->setIntegerForKey(keys::kLevel, 2 * mainLevelNo);
     }
     showPanel();
-    nextButton->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::ScaleTo::create(0.5f, 0.9f), engine::ScaleTo::create(0.5f, 0.85f))));
+    pulseNextButton(0.9f, 0.85f);
     if (mainLevelNo == kLastLevel) {
         nextButton->stopAllActions();
         nextButton->setScale(0);

@@ -531,8 +531,7 @@ void HiddenPlay::levelComplite(float) {
         gc->setIntegerForKey(keys::kLevel, progress + 1);
     }
     showPanel();
-    nextButton->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::ScaleTo::create(0.5f, 1.05f), engine::ScaleTo::create(0.5f, 0.95f))));
+    pulseNextButton(1.05f, 0.95f);
 }
 
 }  // namespace game

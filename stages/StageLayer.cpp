@@ -385,6 +385,13 @@ void StageLayer::showPanel() {
                                  engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f))));
 }
 
+void StageLayer::pulseNextButton(float large, float small) {
+    const float aspect = GameController::getInstance()->buttonScaleX;
+    nextButton->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::ScaleTo::create(0.5f, large * aspect, large),
+                                 engine::ScaleTo::create(0.5f, small * aspect, small))));
+}
+
 int StageLayer::completeStage() {
     GameController* gc = GameController::getInstance();
     gc->playSFX("levelcompleted.mp3");

@@ -129,6 +129,8 @@ class StageLayer : public engine::Layer {
     void gameOver();
     void requestAd();
     void showPanel();
+    // The next button pulses between two sizes, keeping its aspect-compensated width.
+    void pulseNextButton(float large, float small);
 
     // A button: two sprites of one image, alone in a menu at the origin of parent.
     engine::MenuItemSprite* addButton(engine::Node* parent, const std::string& image, int tag,

@@ -187,3 +187,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+namespace {
+
+// ---- the panel's next button on a wide screen ----
+
+TEST(StageEndScenario, TheNextButtonPulsesAroundItsCompensatedWidth) {
+    Scenario s = startDiff(1, {"--seed", "7", "--frame", "1920x1080"});
+    findAllDifferences(s, 1);
+    for (const double t : {3.0, 0.25, 0.5}) {
+        s.wait(t);
+        const json d = s.dump();
+        const json& scale = node(d, "nextButton")["scale"];
+        EXPECT_NEAR(scale[0].get<double>() / scale[1].get<double>(), 0.75, 1e-3)
+            << "as wide as replay and menu at 16:9";
+    }
+}
+
+}  // namespace
