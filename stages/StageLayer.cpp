@@ -139,10 +139,9 @@ void StageLayer::addOverlayBase(engine::Node* overlay, uint8_t opacity) {
     auto dim = engine::LayerColor::create({0, 0, 0, opacity});
     dim->setName("dim");
     overlay->addChild(std::move(dim));
-    auto* backdrop = popupButton(overlay, "mainBG.jpg", engine::Node::kInvalidTag,
-                                 Vec2(winSize.width / 2, winSize.height / 2), false, "backdrop");
-    backdrop->getNormalImage()->setOpacity(0);
-    backdrop->getSelectedImage()->setOpacity(0);
+    addWindowBlocker(
+        overlay, engine::Node::kInvalidTag,
+        [this](engine::Node* sender) { call_popup_btn(sender); }, "backdrop");
 }
 
 void StageLayer::createKeyListener() {
@@ -172,8 +171,10 @@ void StageLayer::startReadyAnimation() {
         Sequence::create(DelayTime::create(1.0f),
                          Spawn::create(ScaleTo::create(0.8f, 20.0f), FadeOut::create(1.0f))));
     readyLayer->runAction(Sequence::create(DelayTime::create(2.0f), ScaleTo::create(0.0f, 0.0f),
-                                           Hide::create(),
-                                           CallFunc::create([this] { StartTimer(); })));
+                                           Hide::create(), CallFunc::create([this] {
+                                               phase = Phase::Playing;
+                                               StartTimer();
+                                           })));
 }
 
 void StageLayer::createPauseLayer() {
@@ -311,6 +312,10 @@ void StageLayer::StopTimer() {
 }
 
 void StageLayer::timerCounter(engine::Node*) {
+    if (phase != Phase::Playing) {
+        StopTimer();
+        return;
+    }
     GameController* gc = GameController::getInstance();
     const int t = timeLeft - 1;
     timeLeft = t < 0 ? 0 : t;
@@ -324,7 +329,25 @@ void StageLayer::timerCounter(engine::Node*) {
     }
 }
 
+bool StageLayer::enterCleared() {
+    if (isOver()) {
+        return false;
+    }
+    phase = Phase::Cleared;
+    StopTimer();
+    pauseButton->setEnabled(false);
+    closePlayInput();
+    return true;
+}
+
 void StageLayer::gameOver() {
+    if (isOver()) {
+        return;
+    }
+    phase = Phase::Lost;
+    StopTimer();
+    pauseButton->setEnabled(false);
+    closePlayInput();
     GameController* gc = GameController::getInstance();
     gc->playSFX("game_over.mp3");
     rateButton->setPositionX(rateButton->getPositionX() - 30);
@@ -338,7 +361,6 @@ void StageLayer::gameOver() {
     const float cx = winSize.width * 0.5f;
     compReplayButton->setPositionX(cx - 77.5f);
     compMenuButton->setPositionX(cx + 77.5f);
-    StopTimer();
     showPanel();
     requestAd();
     if (reloadsAdLater()) {
@@ -361,6 +383,13 @@ void StageLayer::showPanel() {
     compLayer->runAction(
         engine::Sequence::create(engine::DelayTime::create(1.0f),
                                  engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f))));
+}
+
+void StageLayer::pulseNextButton(float large, float small) {
+    const float aspect = GameController::getInstance()->buttonScaleX;
+    nextButton->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::ScaleTo::create(0.5f, large * aspect, large),
+                                 engine::ScaleTo::create(0.5f, small * aspect, small))));
 }
 
 int StageLayer::completeStage() {
@@ -419,13 +448,21 @@ void StageLayer::call_popup_btn(engine::Node* sender) {
     } else if (is(rateLaterButton)) {
         rateLayer->setScale(0);
     } else if (is(resumeButton)) {
-        StopTimer();
-        StartTimer();
+        // A stage that ended while paused stays ended: resume only closes the overlay.
+        if (phase == Phase::Paused) {
+            phase = Phase::Playing;
+            StopTimer();
+            StartTimer();
+        }
         pauseLayer->setVisible(false);
         pauseLayer->runAction(engine::Sequence::create(
             engine::DelayTime::create(0.0f),
             engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 0.0f))));
     } else if (is(pauseButton)) {
+        if (phase != Phase::Playing) {
+            return;
+        }
+        phase = Phase::Paused;
         pauseLayer->setVisible(true);
         pauseLayer->runAction(engine::Sequence::create(
             engine::DelayTime::create(0.0f),
