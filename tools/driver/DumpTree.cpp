@@ -115,6 +115,7 @@ int DumpTree::add(const nlohmann::json& json, int parent, const AffineTransform&
     node.local = localTransform(json, node.type);
     node.world = parentWorld * node.local;
     node.shown = parentShown && json.value("visible", true);
+    firstByName_.emplace(node.name, index);
     nodes_.push_back(std::move(node));
 
     const auto children = json.find("children");
@@ -168,11 +169,11 @@ const DumpTree::Node* DumpTree::find(const std::string& name, const Node* under)
     if (nodes_.empty()) {
         return nullptr;
     }
-    const int start = under ? int(under - nodes_.data()) : 0;
-    if (!under && nodes_[0].name == name) {
-        return &nodes_[0];
+    if (!under) {
+        const auto it = firstByName_.find(name);
+        return it == firstByName_.end() ? nullptr : &nodes_[size_t(it->second)];
     }
-    return findUnder(start, name);
+    return findUnder(int(under - nodes_.data()), name);
 }
 
 std::string DumpTree::screen() const {
@@ -193,6 +194,15 @@ int DumpTree::sceneType() const {
 }
 
 Rect DumpTree::worldRect(const Node& node) const {
+    // The engine's own bounds when the dump has them: they come from the exact values, where
+    // the dump's rounded anchors can be a tenth of a point off on a zoomed picture.
+    const auto world = node.json->find("world");
+    if (world != node.json->end() && world->is_array() && world->size() == 4) {
+        const float minX = number(*node.json, "world", 0, 0);
+        const float minY = number(*node.json, "world", 1, 0);
+        return Rect(minX, minY, number(*node.json, "world", 2, 0) - minX,
+                    number(*node.json, "world", 3, 0) - minY);
+    }
     const Vec2 s = node.size();
     return node.world.applyToRect(Rect(0, 0, s.x, s.y));
 }

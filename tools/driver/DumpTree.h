@@ -58,6 +58,7 @@ class DumpTree {
     std::string screen() const;
     int sceneType() const;
 
+    // The node's content rectangle in the window (axis-aligned bounds).
     engine::Rect worldRect(const Node& node) const;
     engine::Vec2 worldCentre(const Node& node) const;
     // A world point at (fx, fy) of the node's content, (0.5, 0.5) being its centre.
@@ -86,6 +87,7 @@ class DumpTree {
     nlohmann::json dump_;
     std::vector<Node> nodes_;
     std::vector<int> order_;
+    std::unordered_map<std::string, int> firstByName_;  // in tree order
 };
 
 }  // namespace tools

@@ -68,16 +68,40 @@ Vec2 InputPlanner::clampToWindow(Vec2 p) const {
     return {std::clamp(p.x, 0.0f, window_.width), std::clamp(p.y, 0.0f, window_.height)};
 }
 
+double InputPlanner::keenWeight(const DumpTree& t, const Node& n) const {
+    if (startsWith(n.name, "leftBoxes[") || startsWith(n.name, "rightBoxes[")) {
+        const Node* left = t.find("leftBoxes" + n.name.substr(n.name.find('[')));
+        return left && left->tag != 1 ? 8 : 0;
+    }
+    if (!t.pressable(n)) {
+        return 0;
+    }
+    if (startsWith(n.name, "objects[")) {
+        const Node* entry = t.find("listItems" + n.name.substr(7));
+        return entry && entry->shown && entry->scaleX() > 0.99f ? 10 : 0;
+    }
+    static const std::map<std::string, double> forward{
+        {"playButton", 8},  {"chapterPlayButton", 4}, {"levelBox", 4},     {"stagePlayButtons", 8},
+        {"nextButton", 12}, {"rateLaterButton", 4},   {"resumeButton", 6}, {"exitNoButton", 6},
+    };
+    const std::string base = n.name.substr(0, n.name.find('['));
+    const auto it = forward.find(base);
+    return it == forward.end() ? 0.3 : it->second;
+}
+
 std::vector<InputPlanner::Target> InputPlanner::targets(const DumpTree& t) const {
     std::vector<Target> out;
     const engine::Rect window(0, 0, window_.width, window_.height);
     const bool hidden = t.screen() == "HiddenPlay";
     for (const Node& n : t.nodes()) {
-        if (!n.shown || !t.worldRect(n).intersectsRect(window) || n.name == "exitYesButton") {
+        if (!n.shown || n.name == "exitYesButton" || !t.worldRect(n).intersectsRect(window) ||
+            !n.world.inverse()) {
             continue;
         }
         double weight = 0;
-        if (t.pressable(n)) {
+        if (keen_) {
+            weight = keenWeight(t, n);
+        } else if (t.pressable(n)) {
             weight = 1;
             if (hidden && startsWith(n.name, "objects[")) {
                 // Objects the list asks for are what a player looks for.
@@ -88,7 +112,7 @@ std::vector<InputPlanner::Target> InputPlanner::targets(const DumpTree& t) const
             const Node* left = t.find("leftBoxes" + n.name.substr(n.name.find('[')));
             weight = left && left->tag == 1 ? 0.5 : 3;
         }
-        if (weight > 0 && n.world.inverse()) {
+        if (weight > 0) {
             out.push_back({&n, weight});
         }
     }
@@ -105,8 +129,7 @@ bool InputPlanner::allowed(const DumpTree& t, Vec2 p) const {
     const engine::AffineTransform grown = t.worldWithScale(*yes, *popup, 1.15f);
     const Vec2 s = yes->size();
     const engine::Rect r = grown.applyToRect(engine::Rect(0, 0, s.x, s.y));
-    return !engine::Rect(r.getMinX() - 10, r.getMinY() - 10, r.size.width + 20,
-                         r.size.height + 20)
+    return !engine::Rect(r.getMinX() - 10, r.getMinY() - 10, r.size.width + 20, r.size.height + 20)
                 .containsPoint(p);
 }
 
@@ -260,8 +283,8 @@ void InputPlanner::pinch(const DumpTree& t, int count, std::deque<std::string>& 
                     frameWait(out, 1);
                     std::string line = "move";
                     for (size_t j = k + 1; j < fingers.size(); ++j) {
-                        fingers[j].second = clampToWindow(
-                            fingers[j].second + Vec2(float(uniform(-30, 30)), 0));
+                        fingers[j].second =
+                            clampToWindow(fingers[j].second + Vec2(float(uniform(-30, 30)), 0));
                         line += " " + finger(fingers[j]);
                     }
                     out.push_back(line);
@@ -337,15 +360,43 @@ void InputPlanner::lifeCycle(const DumpTree& t, std::deque<std::string>& out) {
     out.push_back("foreground");
 }
 
-std::deque<std::string> InputPlanner::plan(const DumpTree& t) {
+void InputPlanner::keenPlan(const DumpTree& t, std::deque<std::string>& out) {
+    const double r = uniform(0, 100);
+    if (r < 74) {
+        ++gestures_["keen tap"];
+        out.push_back("tap " + at(touchPoint(t, 0.95)));
+    } else if (r < 96) {
+        ++gestures_["keen wait"];
+        out.push_back(chance(0.6) ? frames(between(1, 30)) : "wait " + num(uniform(0.5, 2)));
+    } else if (r < 98) {
+        ++gestures_["keen drag"];
+        drag(t, out);
+    } else if (r < 99.7) {
+        ++gestures_["keen pinch"];
+        pinch(t, 2, out);
+    } else {
+        ++gestures_["keen key"];
+        key(out);
+    }
+}
+
+std::deque<std::string> InputPlanner::plan(const DumpTree& t, bool newScene) {
+    if (newScene) {
+        keen_ = chance(0.6);
+    }
+    if (keen_) {
+        std::deque<std::string> out;
+        keenPlan(t, out);
+        return out;
+    }
     struct Kind {
         const char* name;
         double weight;
     };
     static const Kind kinds[] = {
-        {"tap", 33},        {"wait", 20},        {"drag", 9},          {"pinch2", 7},
-        {"pinch3", 3},      {"quick tap", 4},    {"burst", 4},         {"hold and tap", 4},
-        {"long press", 2},  {"key", 5},          {"background", 1},    {"wait for an end", 4},
+        {"tap", 33},       {"wait", 20},     {"drag", 9},       {"pinch2", 7},
+        {"pinch3", 3},     {"quick tap", 4}, {"burst", 4},      {"hold and tap", 4},
+        {"long press", 2}, {"key", 5},       {"background", 1}, {"wait for an end", 4},
         {"double tap", 4},
     };
     double total = 0;

@@ -70,17 +70,17 @@ bool isStage(const std::string& screen) {
 bool isScoreKey(const std::string& key) {
     const size_t at = key.find("_sub_score");
     return at != std::string::npos && at > 0 &&
-           std::all_of(key.begin(), key.begin() + long(at), ::isdigit) &&
-           key.size() == at + 11 && (key.back() == '1' || key.back() == '2');
+           std::all_of(key.begin(), key.begin() + long(at), ::isdigit) && key.size() == at + 11 &&
+           (key.back() == '1' || key.back() == '2');
 }
 
 }  // namespace
 
 const std::vector<std::string>& InvariantChecker::names() {
     static const std::vector<std::string> all{
-        "clock",      "clock-stops",  "one-end",        "lost-saves",        "level-step",
-        "best-scores", "found-count", "found-leaves-list", "picture-covers", "ad-per-panel",
-        "ad-per-build", "store",      "overlay-shuts",  "chapter-one-open"};
+        "clock",        "clock-stops", "one-end",           "lost-saves",      "level-step",
+        "best-scores",  "found-count", "found-leaves-list", "picture-covers",  "ad-per-panel",
+        "ad-per-build", "store",       "overlay-shuts",     "chapter-one-open"};
     return all;
 }
 
@@ -203,16 +203,16 @@ void InvariantChecker::checkCovered(const std::string& line, const DumpTree& bef
         const std::string was = textOf(before, name);
         const std::string now = textOf(t, name);
         if (was != now) {
-            report(out, "overlay-shuts", on + " changed " + name + " from '" + was + "' to '" +
-                                             now + "'");
+            report(out, "overlay-shuts",
+                   on + " changed " + name + " from '" + was + "' to '" + now + "'");
         }
     }
     const Node* pauseBefore = before.find("pauseLayer");
     const Node* pauseNow = t.find("pauseLayer");
     if (overlay != "pauseLayer" && pauseBefore && pauseNow &&
         pauseBefore->visible() != pauseNow->visible()) {
-        report(out, "overlay-shuts", on + (pauseNow->visible() ? " paused" : " resumed") +
-                                         " the stage below it");
+        report(out, "overlay-shuts",
+               on + (pauseNow->visible() ? " paused" : " resumed") + " the stage below it");
     }
     const auto [type, previous] = request(t);
     if (request(before) != std::pair{type, previous}) {
@@ -327,7 +327,9 @@ void InvariantChecker::checkStage(const DumpTree& t, int adsNow, std::vector<Vio
                 continue;
             }
             ++present;
-            if (!object->enabled().value_or(true)) {
+            // A find takes the object's sparkle away for good; a cleared or lost stage also
+            // disables the objects left, so the object's own state does not tell.
+            if (!t.find("starParticles[" + std::to_string(i) + "]")) {
                 ++marked;
                 const Node* entry = t.find("listItems[" + std::to_string(i) + "]");
                 if (entry && entry->actions() == 0 &&
@@ -359,17 +361,15 @@ void InvariantChecker::checkStage(const DumpTree& t, int adsNow, std::vector<Vio
         const float sy = layer->scaleY();
         const engine::Vec2 win = t.nodes()[0].size();
         const engine::Rect r = t.worldRect(*layer);
-        const float e = 0.05f;
+        const float e = 0.01f;
         if (sx < 1 - 1e-4f || sx > 2 + 1e-4f || sy < 1 - 1e-4f || sy > 2 + 1e-4f) {
-            report(out, "picture-covers",
-                   "the picture is at scale " + std::to_string(sx) + where);
+            report(out, "picture-covers", "the picture is at scale " + std::to_string(sx) + where);
         } else if (r.getMinX() > e || r.getMinY() > e || r.getMaxX() < win.x - e ||
                    r.getMaxY() < win.y - e) {
             char text[160];
-            std::snprintf(text, sizeof text,
-                          "the picture spans (%.2f, %.2f)-(%.2f, %.2f), not the window",
-                          double(r.getMinX()), double(r.getMinY()), double(r.getMaxX()),
-                          double(r.getMaxY()));
+            std::snprintf(
+                text, sizeof text, "the picture spans (%.2f, %.2f)-(%.2f, %.2f), not the window",
+                double(r.getMinX()), double(r.getMinY()), double(r.getMaxX()), double(r.getMaxY()));
             report(out, "picture-covers", text + where);
         }
     }
@@ -402,9 +402,9 @@ void InvariantChecker::checkProgress(const DumpTree& t, bool completedNow,
         if (now == store.end()) {
             report(out, "best-scores", "best score " + key + " vanished");
         } else if (parse(now->second) < best) {
-            report(out, "best-scores",
-                   "best score " + key + " fell from " + std::to_string(best) + " to " +
-                       now->second);
+            report(
+                out, "best-scores",
+                "best score " + key + " fell from " + std::to_string(best) + " to " + now->second);
         }
     }
     for (const auto& [key, value] : store) {

@@ -35,8 +35,8 @@ class InvariantChecker {
 
     // `line` is the event that ran, `scene` the address of the scene on screen after it,
     // `before` the dump taken before it (none for the first event).
-    std::vector<Violation> check(const std::string& line, const void* scene,
-                                 const DumpTree* before, const DumpTree& after);
+    std::vector<Violation> check(const std::string& line, const void* scene, const DumpTree* before,
+                                 const DumpTree& after);
     // A log line about the store (an error reading or writing it) since the last check.
     void storeTrouble(std::string message) { storeTrouble_.push_back(std::move(message)); }
 
@@ -45,12 +45,12 @@ class InvariantChecker {
   private:
     struct Visit {
         std::string screen;
-        int panelAds = 0;        // showAd calls of the stage's panels
-        int clock = -1;          // the clock last seen, in seconds
-        int clockAtEnd = -1;     // the clock when the stage ended
-        bool lost = false;       // game over was seen
+        int panelAds = 0;     // showAd calls of the stage's panels
+        int clock = -1;       // the clock last seen, in seconds
+        int clockAtEnd = -1;  // the clock when the stage ended
+        bool lost = false;    // game over was seen
         std::map<std::string, std::string> storeWhenLost;
-        std::string label;       // "level-stage" of a stage
+        std::string label;  // "level-stage" of a stage
     };
 
     void report(std::vector<Violation>& out, const char* invariant, std::string what) const;

@@ -26,8 +26,8 @@ namespace {
 
 const char* kUsage =
     "usage: monkey [--seed N] [--events N] [--script FILE] [--level N] [--set KEY=TEXT]...\n"
-    "              [--off NAME[,NAME...]] [--keep-going] [--every N] [--store PATH]\n"
-    "              [--assets DIR] [--frame WxH]\n"
+    "              [--off NAME[,NAME...]] [--keep-going] [--every N] [--final-dump FILE]\n"
+    "              [--store PATH] [--assets DIR] [--frame WxH]\n"
     "       monkey --replay FILE [--seed N] [--frame WxH] [--off ...]\n"
     "  --events      how many events to run (default 20000)\n"
     "  --script      where the replayable script goes (default monkey-SEED.script)\n"
@@ -35,6 +35,7 @@ const char* kUsage =
     "  --off         leave these invariants out (see --list)\n"
     "  --keep-going  report every violation and go on instead of stopping at the first\n"
     "  --every N     print a progress line every N events\n"
+    "  --final-dump  write the state after the last event there, as a `dump` line prints it\n"
     "  --store       the store file to play in (default a fresh file, removed at the end)\n"
     "  --replay      run a script written by the monkey (or any script) and check it\n"
     "  --list        print the invariants' names\n";
@@ -44,6 +45,7 @@ struct Options {
     long events = 20000;
     std::string script;
     std::string replay;
+    std::string finalDump;
     std::vector<std::string> preamble;
     std::set<std::string> off;
     bool keepGoing = false;
@@ -112,6 +114,8 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
             o.script = args[++i];
         } else if (a == "--replay") {
             o.replay = args[++i];
+        } else if (a == "--final-dump") {
+            o.finalDump = args[++i];
         } else if (a == "--level") {
             o.preamble.push_back("set level " + args[++i]);
         } else if (a == "--set") {
@@ -195,11 +199,12 @@ void printCoverage(const tools::InvariantChecker::Coverage& c,
         return out;
     };
     const std::set<int> entered = levels(c.stagesEntered);
-    std::printf("\nstages entered %zu (of %zu levels, %d to %d), cleared %zu; completions %ld, "
-                "game overs %ld; highest \"level\" %d\n",
-                c.stagesEntered.size(), entered.size(), entered.empty() ? 0 : *entered.begin(),
-                entered.empty() ? 0 : *entered.rbegin(), c.stagesCleared.size(), c.completions,
-                c.gameOvers, c.highestLevel);
+    std::printf(
+        "\nstages entered %zu (of %zu levels, %d to %d), cleared %zu; completions %ld, "
+        "game overs %ld; highest \"level\" %d\n",
+        c.stagesEntered.size(), entered.size(), entered.empty() ? 0 : *entered.begin(),
+        entered.empty() ? 0 : *entered.rbegin(), c.stagesCleared.size(), c.completions, c.gameOvers,
+        c.highestLevel);
     std::printf("gestures:");
     for (const auto& [kind, count] : gestures) {
         std::printf(" %s %ld;", kind.c_str(), count);
@@ -223,7 +228,8 @@ int main(int argc, char** argv) {
     long warnings = 0;
     engine::Log::setSink([&](engine::LogLevel level, std::string_view tag, std::string_view text) {
         const std::string message(text);
-        if (level == engine::LogLevel::Error && message.find("KeyValueStore") != std::string::npos) {
+        if (level == engine::LogLevel::Error &&
+            message.find("KeyValueStore") != std::string::npos) {
             checker.storeTrouble(message);
         }
         warnings += level >= engine::LogLevel::Warning ? 1 : 0;
@@ -242,7 +248,8 @@ int main(int argc, char** argv) {
         }
         for (std::string line; std::getline(in, line);) {
             const std::string bare = line.substr(0, line.find('#'));
-            if (bare.find_first_not_of(" \t\r") != std::string::npos && bare.rfind("dump", 0) != 0) {
+            if (bare.find_first_not_of(" \t\r") != std::string::npos &&
+                bare.rfind("dump", 0) != 0) {
                 lines.push_back(line);
             }
         }
@@ -270,6 +277,7 @@ int main(int argc, char** argv) {
     std::deque<std::string> queue;
     std::unique_ptr<tools::DumpTree> before;
     tools::DumpTree now(nlohmann::json::object());
+    const void* plannedOn = nullptr;
     size_t next = 0;
     long events = 0;
     long violations = 0;
@@ -280,7 +288,9 @@ int main(int argc, char** argv) {
             line = lines[next++];
         } else {
             if (queue.empty()) {
-                queue = planner.plan(now);
+                const void* scene = session.runningScene();
+                queue = planner.plan(now, scene != plannedOn);
+                plannedOn = scene;
             }
             line = queue.front();
             queue.pop_front();
@@ -332,11 +342,18 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
+    if (violations == 0) {
+        // The replay prints the state the run ended in.
+        script.line("dump");
+    }
     script.close();
+    if (!o.finalDump.empty()) {
+        std::ofstream(o.finalDump) << now.json().dump() << '\n';
+    }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("monkey seed %u: %ld events in %.1f s (%.0f events/s), %.0f s of game time; ",
-                seed, events, wall, double(events) / wall, session.gameTime());
+    std::printf("monkey seed %u: %ld events in %.1f s (%.0f events/s), %.0f s of game time; ", seed,
+                events, wall, double(events) / wall, session.gameTime());
     if (violations == 0) {
         std::printf("no violation\n");
     } else {
