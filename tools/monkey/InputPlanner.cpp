@@ -85,6 +85,9 @@ double InputPlanner::keenWeight(const DumpTree& t, const Node& n) const {
         {"nextButton", 12}, {"rateLaterButton", 4},   {"resumeButton", 6}, {"exitNoButton", 6},
     };
     const std::string base = n.name.substr(0, n.name.find('['));
+    if (base == "rateButton" || base == "rateNowButton") {
+        return 0;
+    }
     const auto it = forward.find(base);
     return it == forward.end() ? 0.3 : it->second;
 }
@@ -102,7 +105,9 @@ std::vector<InputPlanner::Target> InputPlanner::targets(const DumpTree& t) const
         if (keen_) {
             weight = keenWeight(t, n);
         } else if (t.pressable(n)) {
-            weight = 1;
+            // A rate button ends the rate prompts for good: pressed rarely, later chapters still
+            // raise them.
+            weight = n.name == "rateButton" || n.name == "rateNowButton" ? 0.05 : 1;
             if (hidden && startsWith(n.name, "objects[")) {
                 // Objects the list asks for are what a player looks for.
                 const Node* entry = t.find("listItems" + n.name.substr(7));
