@@ -366,6 +366,21 @@ void InputPlanner::lifeCycle(const DumpTree& t, std::deque<std::string>& out) {
 }
 
 void InputPlanner::keenPlan(const DumpTree& t, std::deque<std::string>& out) {
+    // With one find to go, now and then let the clock run down first: the last find then comes
+    // in the last second or in the second after the clock reached 00:00.
+    int found = 0;
+    int total = 0;
+    const Node* counter = t.find("foundLabel");
+    const Node* ready = t.find("readyLayer");
+    const Node* comp = t.find("compLayer");
+    const int clock = clockSeconds(t.find("timeLabel"));
+    if (counter && std::sscanf(counter->text().c_str(), "%d/%d", &found, &total) == 2 &&
+        found + 1 == total && clock > 0 && ready && !ready->visible() && comp && !comp->visible() &&
+        chance(0.05)) {
+        ++gestures_["keen wait for the end"];
+        out.push_back("wait " + num(std::max(0.0, clock - 1 + uniform(-0.3, 1.1))));
+        return;
+    }
     const double r = uniform(0, 100);
     if (r < 74) {
         ++gestures_["keen tap"];

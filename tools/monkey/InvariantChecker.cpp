@@ -361,7 +361,9 @@ void InvariantChecker::checkStage(const DumpTree& t, int adsNow, std::vector<Vio
         const float sy = layer->scaleY();
         const engine::Vec2 win = t.nodes()[0].size();
         const engine::Rect r = t.worldRect(*layer);
-        const float e = 0.01f;
+        // The engine's bounds are exact to the dump's rounding; bounds worked out from rounded
+        // anchors can be a few hundredths of a point off on a zoomed picture.
+        const float e = layer->json->contains("world") ? 0.01f : 0.3f;
         if (sx < 1 - 1e-4f || sx > 2 + 1e-4f || sy < 1 - 1e-4f || sy > 2 + 1e-4f) {
             report(out, "picture-covers", "the picture is at scale " + std::to_string(sx) + where);
         } else if (r.getMinX() > e || r.getMinY() > e || r.getMaxX() < win.x - e ||
