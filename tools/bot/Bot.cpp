@@ -516,8 +516,11 @@ Bot::StageResult Bot::playDifferences(int level) {
 }
 
 void Bot::readPanel(StageResult& r, int expectedProgress) {
+    const DumpTree now = look();
+    const auto& store = now.json()["store"];
+    const auto rated = store.find("RateDone");
     const bool ratePrompt = r.stage == 2 && r.level % 10 == 0 &&
-                            !engine::KeyValueStore::getInstance().getBoolForKey("RateDone", false);
+                            (rated == store.end() || rated->get<std::string>() != "true");
     const auto panel = waitFor(
         [ratePrompt](const DumpTree& t) {
             const Node* comp = t.find("compLayer");
@@ -550,14 +553,14 @@ void Bot::readPanel(StageResult& r, int expectedProgress) {
         const Node* star = panel->find(indexed("stars", k));
         r.stars += star && star->image() == "level_screen_star_1.png" ? 1 : 0;
     }
-    const auto& store = panel->json()["store"];
-    const auto progress = store.find("level");
-    const int saved = progress == store.end() ? 0 : toInt(progress->get<std::string>());
+    const auto& saved = panel->json()["store"];
+    const auto progress = saved.find("level");
+    const int level = progress == saved.end() ? 0 : toInt(progress->get<std::string>());
     if (r.score != 9 * r.secondsLeft) {
         r.problem = "the panel scores " + std::to_string(r.score) + " for " +
                     std::to_string(r.secondsLeft) + " s left";
-    } else if (saved != expectedProgress) {
-        r.problem = "\"level\" holds " + std::to_string(saved) + " after the stage, not " +
+    } else if (level != expectedProgress) {
+        r.problem = "\"level\" holds " + std::to_string(level) + " after the stage, not " +
                     std::to_string(expectedProgress);
     } else if (r.level == kLastLevel && r.stage == 2 &&
                (!title || title->image() != "GAME-COMPLETED.png")) {

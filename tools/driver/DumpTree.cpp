@@ -261,15 +261,4 @@ const DumpTree::Node* DumpTree::itemAt(Vec2 world) const {
     return nullptr;
 }
 
-std::vector<const DumpTree::Node*> DumpTree::pressableItems() const {
-    std::vector<const Node*> items;
-    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-        const Node& node = nodes_[size_t(*it)];
-        if (pressable(node)) {
-            items.push_back(&node);
-        }
-    }
-    return items;
-}
-
 }  // namespace tools

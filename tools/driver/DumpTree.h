@@ -49,8 +49,6 @@ class DumpTree {
 
     const nlohmann::json& json() const { return dump_; }
     const std::vector<Node>& nodes() const { return nodes_; }
-    // Scene-graph order (the order nodes draw in); the front-most node comes last.
-    const std::vector<int>& drawOrder() const { return order_; }
 
     // The first node with this name, searching under `under` when given.
     const Node* find(const std::string& name, const Node* under = nullptr) const;
@@ -73,8 +71,6 @@ class DumpTree {
     bool pressable(const Node& node) const;
     // The front-most pressable menu item under the point, as the menus would claim it.
     const Node* itemAt(engine::Vec2 world) const;
-    // Every pressable menu item, front-most first.
-    std::vector<const Node*> pressableItems() const;
 
     static bool isMenuItem(const Node& node);
 

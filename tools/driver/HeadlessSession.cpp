@@ -26,7 +26,6 @@ std::optional<std::string> HeadlessSession::run(const std::string& line) {
     if (auto problem = engine::ScriptCommand::parseScript(line, commands)) {
         return problem;
     }
-    lines_.push_back(line);
     runner_->run(commands, out_, err_);
     // Only screenshots print, and only on failure; keep nothing between lines.
     out_.str({});

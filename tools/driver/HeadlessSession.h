@@ -19,8 +19,8 @@ class Scene;
 namespace tools {
 
 // The game run in this process exactly as `game --headless` runs it, but one script line at a
-// time, so that a tool can look at the state between lines. Every line is kept in order: written
-// out with replayArguments() they replay the session with the ordinary runner.
+// time, so that a tool can look at the state between lines. The lines it ran, written out as a
+// script, replay the session with the ordinary runner given replayArguments().
 class HeadlessSession {
   public:
     explicit HeadlessSession(engine::HostOptions options);
@@ -40,16 +40,13 @@ class HeadlessSession {
     double gameTime() const;
     bool ended() const;
 
-    const std::vector<std::string>& lines() const { return lines_; }
-    const engine::HostOptions& options() const { return options_; }
-    // The runner's options that make a replay of lines() behave as this session.
+    // The runner's options that make a replay of the lines behave as this session.
     std::string replayArguments() const;
 
   private:
     engine::HostOptions options_;
     std::unique_ptr<engine::Application> app_;
     std::unique_ptr<engine::HeadlessRunner> runner_;
-    std::vector<std::string> lines_;
     std::ostringstream out_;
     std::ostringstream err_;
 };

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <numeric>
 
+#include "engine/services/KeyValueStore.h"
+
 namespace tools {
 namespace {
 
@@ -34,6 +36,22 @@ int clockSeconds(const Node* label) {
 
 bool startsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
+}
+
+std::string textOf(const DumpTree& t, const char* name) {
+    const Node* n = t.find(name);
+    return n ? n->text() : std::string();
+}
+
+int storedProgress(const DumpTree& t) {
+    const nlohmann::json& dump = t.json();
+    if (!dump.contains("store") || !dump.at("store").contains("level")) {
+        return 0;
+    }
+    const nlohmann::json& level = dump.at("store").at("level");
+    return level.is_string()
+               ? engine::KeyValueStore::parseInteger(level.get_ref<const std::string&>())
+               : 0;
 }
 
 }  // namespace
@@ -80,14 +98,36 @@ double InputPlanner::keenWeight(const DumpTree& t, const Node& n) const {
         const Node* entry = t.find("listItems" + n.name.substr(7));
         return entry && entry->shown && entry->scaleX() > 0.99f ? 10 : 0;
     }
-    static const std::map<std::string, double> forward{
-        {"playButton", 8},  {"chapterPlayButton", 4}, {"levelBox", 4},     {"stagePlayButtons", 8},
-        {"nextButton", 12}, {"rateLaterButton", 4},   {"resumeButton", 6}, {"exitNoButton", 6},
-    };
+    // The stage to play next, after the progress the store holds.
+    const int done = std::max(0, storedProgress(t));
+    const int level = std::min(150, done / 2 + 1);
+    const bool chooser = done < 300;
     const std::string base = n.name.substr(0, n.name.find('['));
+    if (base == "levelBox") {
+        return chooser && n.tag == level - 1 ? 12 : 2;
+    }
+    if (base == "chapterPlayButton") {
+        return chooser && n.tag == (level - 1) / 10 ? 12 : 2;
+    }
+    if (base == "stagePlayButtons") {
+        const bool wanted = textOf(t, "popupTitleLabel") == std::to_string(level) &&
+                            n.name == "stagePlayButtons[" + std::to_string(done % 2) + "]";
+        return chooser && wanted ? 12 : 2;
+    }
+    if (base == "popupCloseButton") {
+        return textOf(t, "popupTitleLabel") != std::to_string(level) ? 6 : 0.3;
+    }
+    if (base == "backButton" && t.screen() == "ModeScreen") {
+        const std::string range = std::to_string(10 * ((level - 1) / 10) + 1) + " To ";
+        return textOf(t, "levelRangeLabel").rfind(range, 0) != 0 ? 6 : 0.3;
+    }
     if (base == "rateButton" || base == "rateNowButton") {
         return 0;
     }
+    static const std::map<std::string, double> forward{
+        {"playButton", 8},   {"nextButton", 12},  {"rateLaterButton", 4},
+        {"resumeButton", 6}, {"exitNoButton", 6},
+    };
     const auto it = forward.find(base);
     return it == forward.end() ? 0.3 : it->second;
 }
@@ -380,6 +420,27 @@ void InputPlanner::keenPlan(const DumpTree& t, std::deque<std::string>& out) {
         ++gestures_["keen wait for the end"];
         out.push_back("wait " + num(std::max(0.0, clock - 1 + uniform(-0.3, 1.1))));
         return;
+    }
+    // The chapter to play next may be off the list's window: swipe it in, as the bot does.
+    if (t.screen() == "SelectionScreen" && chance(0.5)) {
+        const int chapter = std::min(149, std::max(0, storedProgress(t)) / 2) / 10;
+        const Node* page = t.find("chapterPage[" + std::to_string(chapter) + "]");
+        const Node* play = page ? t.find("chapterPlayButton", page) : nullptr;
+        const float x = play ? t.worldCentre(*play).x : window_.width / 2;
+        if (page && (x < 40 || x > window_.width - 40)) {
+            ++gestures_["keen swipe"];
+            const float dx = std::clamp(window_.width / 2 - t.worldCentre(*page).x,
+                                        -0.8f * window_.width, 0.8f * window_.width);
+            Finger f{freeIds(1)[0], {window_.width / 2, window_.height * 0.3f}};
+            out.push_back("down " + finger(f));
+            for (int i = 0; i < 10; ++i) {
+                out.push_back(frames(1));
+                f.second.x += dx / 10;
+                out.push_back("move " + finger(f));
+            }
+            out.push_back("up " + finger(f));
+            return;
+        }
     }
     const double r = uniform(0, 100);
     if (r < 74) {

@@ -198,13 +198,25 @@ void printCoverage(const tools::InvariantChecker::Coverage& c,
         }
         return out;
     };
-    const std::set<int> entered = levels(c.stagesEntered);
+    // Levels as runs: 1-13,15,17-20.
+    auto runs = [](const std::set<int>& values) {
+        std::string text;
+        for (auto it = values.begin(); it != values.end();) {
+            const int first = *it;
+            int last = first;
+            while (++it != values.end() && *it == last + 1) {
+                last = *it;
+            }
+            text += (text.empty() ? "" : ",") + std::to_string(first) +
+                    (last > first ? "-" + std::to_string(last) : "");
+        }
+        return text.empty() ? std::string("none") : text;
+    };
     std::printf(
-        "\nstages entered %zu (of %zu levels, %d to %d), cleared %zu; completions %ld, "
-        "game overs %ld; highest \"level\" %d\n",
-        c.stagesEntered.size(), entered.size(), entered.empty() ? 0 : *entered.begin(),
-        entered.empty() ? 0 : *entered.rbegin(), c.stagesCleared.size(), c.completions, c.gameOvers,
-        c.highestLevel);
+        "\nstages entered %zu, cleared %zu; completions %ld, game overs %ld; highest "
+        "\"level\" %d\nlevels entered %s\n",
+        c.stagesEntered.size(), c.stagesCleared.size(), c.completions, c.gameOvers, c.highestLevel,
+        runs(levels(c.stagesEntered)).c_str());
     std::printf("gestures:");
     for (const auto& [kind, count] : gestures) {
         std::printf(" %s %ld;", kind.c_str(), count);
@@ -282,6 +294,7 @@ int main(int argc, char** argv) {
     long events = 0;
     long violations = 0;
     std::map<std::string, long> byInvariant;
+    std::map<std::string, long> firstAt;
     while (events < o.events) {
         std::string line;
         if (next < lines.size()) {
@@ -317,6 +330,7 @@ int main(int argc, char** argv) {
             std::vector<std::string> notes;
             for (const auto& v : found) {
                 ++byInvariant[v.invariant];
+                firstAt.emplace(v.invariant, events);
                 notes.push_back("violation at event " + std::to_string(events) + ", seed " +
                                 std::to_string(seed) + ": " + v.invariant + ": " + v.what);
             }
@@ -359,7 +373,7 @@ int main(int argc, char** argv) {
     } else {
         std::printf("%ld violations:", violations);
         for (const auto& [name, count] : byInvariant) {
-            std::printf(" %s %ld", name.c_str(), count);
+            std::printf(" %s %ld (first at event %ld);", name.c_str(), count, firstAt[name]);
         }
         std::printf("\n");
     }
