@@ -238,14 +238,13 @@ int main(int argc, char** argv) {
     // Store trouble is a violation; the rest of the log is noise at this rate of events.
     engine::Log::setMinimumLevel(engine::LogLevel::Warning);
     long warnings = 0;
-    engine::Log::setSink([&](engine::LogLevel level, std::string_view tag, std::string_view text) {
+    engine::Log::setSink([&](engine::LogLevel level, std::string_view, std::string_view text) {
         const std::string message(text);
         if (level == engine::LogLevel::Error &&
             message.find("KeyValueStore") != std::string::npos) {
             checker.storeTrouble(message);
         }
         warnings += level >= engine::LogLevel::Warning ? 1 : 0;
-        static_cast<void>(tag);
     });
 
     const auto start = std::chrono::steady_clock::now();
@@ -378,6 +377,7 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
     printCoverage(checker.coverage(), planner.gestures());
+    std::printf("log: %ld warnings and errors\n", warnings);
     if (o.replay.empty()) {
         std::printf("script: %s (replay: game %s --script %s)\n", o.script.c_str(),
                     session.replayArguments().c_str(), o.script.c_str());
