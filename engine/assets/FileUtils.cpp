@@ -73,7 +73,8 @@ std::optional<std::string> FileUtils::fullPathForFilename(const std::string& nam
     }
     const std::filesystem::path full = root_ / name;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec)) {
+    if (!std::filesystem::is_regular_file(full, ec) &&
+        !(missingFile_ && missingFile_(name) && std::filesystem::is_regular_file(full, ec))) {
         return std::nullopt;
     }
     return full.string();
