@@ -22,8 +22,10 @@ const types = {
 };
 const compressed = new Set(['.html', '.js', '.wasm', '.data', '.txt', '.plist']);
 
+// The server's `sent` lists each answer as {path, bytes} with the bytes that went on the wire.
 export function serve(dir, port = 0) {
   const root = resolve(dir);
+  const sent = [];
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
@@ -56,9 +58,13 @@ export function serve(dir, port = 0) {
       response.end();
       return;
     }
-    const stream = createReadStream(file);
-    (gzip ? stream.pipe(createGzip({level: 6})) : stream).pipe(response);
+    const body = gzip ? createReadStream(file).pipe(createGzip({level: 6})) : createReadStream(file);
+    const record = {path, bytes: 0};
+    sent.push(record);
+    body.on('data', (chunk) => { record.bytes += chunk.length; });
+    body.pipe(response);
   });
+  server.sent = sent;
   return new Promise((resolveListening) => {
     server.listen(port, '127.0.0.1', () => resolveListening(server));
   });
