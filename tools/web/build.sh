@@ -33,10 +33,11 @@ emcmake cmake -S web -B "$web/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   { cat "$web/game.configure.log" >&2; exit 1; }
 cmake --build "$web/game" -j "$jobs"
 
-# Level files (named by level, or by chapter and slot) wait on the server until a stage or a
-# level box asks for them; everything else goes into the package that loads before the splash.
+# Level files (named by level, or by chapter and slot: pictures with their thumbnails, atlases,
+# data) wait on the server until a screen or a stage asks for them; everything else goes into
+# the package that loads before the splash.
 # The contact sheet is the generator's overview, not a game asset.
-level_files='^([0-9]+_[0-9]+\.jpg|[0-9]+_[0-9]+_default\.(plist|png)|[0-9]+_ObjectPoints\.plist|diffBg[0-9]+\.jpg|diffPoint[0-9]+\.plist)$'
+level_files='^([0-9]+_[0-9]+(_[a-z]+)?\.jpg|[0-9]+_[0-9]+_default\.(plist|png)|[0-9]+_ObjectPoints\.plist|diffBg[0-9]+\.jpg|diffPoint[0-9]+\.plist)$'
 not_shipped='^(assets\.stamp|contact_sheet\.png)$'
 
 rm -rf "$stage" "$site"
@@ -54,7 +55,8 @@ for file in "$assets"/*; do
   fi
 done
 python3 /usr/share/emscripten/tools/file_packager.py "$site/shared.data" --no-node \
-  --preload "$stage/assets@/assets" "$stage/web@/web" --js-output="$site/shared.js" >/dev/null
+  --preload "$stage/assets@/assets" "$stage/web@/web" --js-output="$site/shared.js" \
+  >"$web/package.log" 2>&1 || { cat "$web/package.log" >&2; exit 1; }
 cp web/index.html "$web/game/game.js" "$web/game/game.wasm" "$site/"
 
 shared=$(stat -c %s "$site/shared.data")
