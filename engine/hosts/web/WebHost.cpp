@@ -69,9 +69,7 @@ WebHost::WebHost(Application& app, HostOptions options, Hooks hooks)
 }
 
 WebHost::~WebHost() {
-    if (looping_) {
-        emscripten_cancel_main_loop();
-    }
+    stopLoop();
     if (pageHost == this) {
         pageHost = nullptr;
     }
@@ -91,6 +89,8 @@ WebHost::~WebHost() {
 }
 
 bool WebHost::openWindow() {
+    // Touch screens send fingers; without these, each touch would also arrive as a mouse click
+    // and each click as a touch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // Frames come from the browser's animation callback: SDL need not yield to it on its own.
@@ -157,18 +157,21 @@ bool WebHost::start() {
     audio_ = audio.get();
     AudioEngine::getInstance().setBackend(std::move(audio));
     if (!openWindow()) {
+        stopLoop();
         return false;
     }
     app_.initGLContextAttrs();
     GLView::setDefaultFrameSize(outputSize(renderer_));
     if (!app_.applicationDidFinishLaunching()) {
         Log::error("the application failed to launch");
+        stopLoop();
         return false;
     }
     Director* director = Director::getInstance();
     GLView* view = director->getOpenGLView();
     if (!view) {
         Log::error("the application made no view");
+        stopLoop();
         return false;
     }
     emscripten_set_window_title(view->getViewName().c_str());
@@ -183,6 +186,14 @@ bool WebHost::start() {
     last_ = emscripten_get_now() / 1000.0;
     running_ = true;
     return true;
+}
+
+void WebHost::stopLoop() {
+    if (looping_) {
+        emscripten_cancel_main_loop();
+        looping_ = false;
+    }
+    running_ = false;
 }
 
 void WebHost::handleEvent(const SDL_Event& event) {
@@ -238,9 +249,7 @@ void WebHost::frame() {
     }
     if (director->isEnded()) {
         // The frame after the game asked to end took its scene down: nothing more will run.
-        emscripten_cancel_main_loop();
-        looping_ = false;
-        running_ = false;
+        stopLoop();
         notifyPage("ended", nlohmann::json::object());
     }
 }

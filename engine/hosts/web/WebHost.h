@@ -60,6 +60,7 @@ class WebHost {
     void updateFrameSize();
     void handleEvent(const SDL_Event& event);
     void frame();
+    void stopLoop();
     void notifyPage(const char* name, const nlohmann::json& detail) const;
 
     Application& app_;
