@@ -48,9 +48,6 @@ DiffPlay::DiffPlay(int level) : StageLayer(level, "DiffPlay") {
     createReadyLayer();
     initDiff();
     createHudLayer();
-    createPauseLayer();
-    createCompLayer();
-    createRateLayer();
 }
 
 int DiffPlay::ownSceneType() const {
@@ -281,6 +278,7 @@ void DiffPlay::levelComplite(float) {
     }
     if (mainLevelNo % 10 == 0 &&
         !engine::KeyValueStore::getInstance().getBoolForKey(keys::kRateDone, false)) {
+        createRateLayer();
         rateLayer->runAction(engine::Sequence::create(
             engine::ScaleTo::create(0.0f, 0.0f), engine::Show::create(),
             engine::DelayTime::create(3.0f), engine::ScaleTo::create(0.2f, 1.0f)));

@@ -62,8 +62,6 @@ HiddenPlay::HiddenPlay(int level) : StageLayer(level, "HiddenPlay") {
     createReadyLayer();
     initHiddenObj();
     createHudLayer();
-    createPauseLayer();
-    createCompLayer();
     engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(atlasName());
 }
 

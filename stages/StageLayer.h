@@ -119,6 +119,8 @@ class StageLayer : public engine::Layer {
     void createKeyListener();
     void createReadyLayer();
     void startReadyAnimation();
+    // The other overlays are built when first shown (a stage left early never shows them, and
+    // the rate prompt shows after few stages): these do nothing once the overlay exists.
     void createPauseLayer();
     void createCompLayer();
     void createRateLayer();

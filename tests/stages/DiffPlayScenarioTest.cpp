@@ -109,12 +109,12 @@ TEST(DiffPlayScenario, ClearingScoresAdvancesAndNextLeadsToTheFollowingLevel) {
     EXPECT_EQ(std::count(host.begin(), host.end(), "loadAd:2"), 1) << "no second loadAd later";
     s.wait(2.0);
     d = s.dump();
-    EXPECT_FALSE(node(d, "rateLayer")["visible"].get<bool>()) << "level 1 ends no chapter";
+    EXPECT_FALSE(testsupport::hasNode(d, "rateLayer")) << "level 1 ends no chapter";
     const Point next = positionOf(d, "nextButton");
     s.tap(next.x, next.y).wait(0.1);
     d = s.dump();
     EXPECT_EQ(d["scene"]["current"], 5);
-    EXPECT_EQ(node(d, "levelLabel")["text"], "2-1");
+    EXPECT_EQ(node(d, "picture")["image"], "1_2.jpg") << "level 2's hidden objects";
 }
 
 TEST(DiffPlayScenario, TheLastLevelOfAChapterAsksForARatingUntilRated) {
@@ -141,7 +141,7 @@ TEST(DiffPlayScenario, TheLastLevelOfAChapterAsksForARatingUntilRated) {
     rated.add("setbool RateDone true").add("scene 6 20").wait(2.1);
     findAllDifferences(rated, 20);
     rated.wait(4.5);
-    EXPECT_EQ(node(rated.dump(), "rateLayer")["scale"][0], 0) << "once rated, never again";
+    EXPECT_FALSE(testsupport::hasNode(rated.dump(), "rateLayer")) << "once rated, never again";
 }
 
 TEST(DiffPlayScenario, TheLastLevelEndsTheGame) {
