@@ -113,6 +113,12 @@ TEST_F(LaunchTest, CountsStartsAndKeepsTheSwitches) {
     EXPECT_TRUE(GameController::getInstance()->sfxEnabled);
 }
 
+TEST_F(LaunchTest, AStartCounterAtItsLimitStaysThere) {
+    KeyValueStore::getInstance().setStringForKey("gameCounter", "2147483647");
+    launch();
+    EXPECT_EQ(KeyValueStore::getInstance().getStringForKey("gameCounter"), "2147483647");
+}
+
 TEST_F(LaunchTest, GoingToTheBackgroundWritesWhatAFullDiskRefusedDuringPlay) {
     testsupport::ScratchDisk disk;
     if (!disk.mounted()) {
