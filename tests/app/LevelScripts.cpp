@@ -11,8 +11,8 @@ namespace apptest {
 namespace {
 
 constexpr int kPasses = 3;
-// Longer than a list entry takes to appear.
-constexpr double kTapSpacing = 0.6;
+// Between passes: the objects found go out of reach.
+constexpr double kPassWait = 0.6;
 // The ready banner, then the clock starts.
 constexpr double kBannerWait = 2.1;
 // The last find's animation, the 1 s before the stage scores, and a margin.
@@ -26,8 +26,9 @@ std::string clearHiddenStage(int level) {
     const auto positions = stagetest::objectPositions(level);
     for (int pass = 0; pass < kPasses; ++pass) {
         for (const auto& p : positions) {
-            s << "tap " << p.x << " " << p.y << "\nwait " << kTapSpacing << "\n";
+            s << "tap " << p.x << " " << p.y << "\n";
         }
+        s << "wait " << kPassWait << "\n";
     }
     s << "wait " << kScoreWait << "\n";
     return s.str();
