@@ -106,16 +106,25 @@ std::string withPngExtension(const std::string& path) {
     return (hasExtension ? path.substr(0, dot) : path) + ".png";
 }
 
-std::string textureNameFor(const std::string& plistName, const Value& root) {
+// The atlas's texture; a name the search path refuses gives the placeholder, reported here with
+// the atlas and the key that named it.
+std::shared_ptr<Texture> textureFor(const std::string& plistName, const Value& root) {
     if (const Value* metadata = root.find("metadata")) {
         for (const char* key : {"textureFileName", "realTextureFileName"}) {
             const Value* file = metadata->find(key);
-            if (file && !file->asString().empty()) {
-                return folderOf(plistName) + file->asString();
+            if (!file || file->asString().empty()) {
+                continue;
             }
+            const std::string name = folderOf(plistName) + file->asString();
+            if (const char* reason = FileUtils::refusalReason(name)) {
+                Log::warning("atlas '%s': %s '%s' refused (%s); frames show a placeholder",
+                             plistName.c_str(), key, file->asString().c_str(), reason);
+                return Texture::placeholder(name);
+            }
+            return TextureCache::getInstance().addImage(name);
         }
     }
-    return withPngExtension(plistName);
+    return TextureCache::getInstance().addImage(withPngExtension(plistName));
 }
 
 struct FrameGeometry {
@@ -270,8 +279,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
                      format->asString().c_str());
         return false;
     }
-    std::shared_ptr<Texture> texture =
-        TextureCache::getInstance().addImage(textureNameFor(plistName, *root));
+    std::shared_ptr<Texture> texture = textureFor(plistName, *root);
 
     NamedFrames added;
     for (const auto& [name, entry] : frames->asMap()) {
