@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -225,18 +226,22 @@ class FrameReader {
         return v ? v->asFloat() : 0.0f;
     }
 
-    // Format 0 spells the geometry out as separate numbers.
+    // Format 0 spells the geometry out as separate numbers, each of which must be finite as a
+    // float (a width or height also not negative).
     bool numbers(FrameGeometry& g) {
-        g.rect = Rect(number("x"), number("y"), number("width"), number("height"));
-        g.offset = Vec2(number("offsetX"), number("offsetY"));
-        g.originalSize =
-            Size(std::fabs(number("originalWidth")), std::fabs(number("originalHeight")));
-        if (!std::isfinite(g.rect.origin.x) || !std::isfinite(g.rect.origin.y) ||
-            !(g.rect.size.width >= 0) || !(g.rect.size.height >= 0) ||
-            !std::isfinite(g.rect.size.width) || !std::isfinite(g.rect.size.height)) {
-            problem_ = "has a bad x/y/width/height";
-            return false;
+        constexpr const char* kKeys[] = {"x",       "y",       "width",         "height",
+                                         "offsetX", "offsetY", "originalWidth", "originalHeight"};
+        float v[std::size(kKeys)];
+        for (size_t i = 0; i < std::size(kKeys); ++i) {
+            v[i] = number(kKeys[i]);
+            const bool isSize = i == 2 || i == 3;
+            if (!std::isfinite(v[i]) || (isSize && v[i] < 0)) {
+                return bad(kKeys[i], *entry_.find(kKeys[i]));
+            }
         }
+        g.rect = Rect(v[0], v[1], v[2], v[3]);
+        g.offset = Vec2(v[4], v[5]);
+        g.originalSize = Size(std::fabs(v[6]), std::fabs(v[7]));
         return true;
     }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 #include "fuzz/FuzzTargets.h"
 
@@ -14,6 +15,10 @@ struct Target {
     const char* name;
     int (*entry)(const uint8_t*, size_t);
 };
+
+void PrintTo(const Target& t, std::ostream* os) {
+    *os << t.name;
+}
 
 class FuzzRegressionTest : public ::testing::TestWithParam<Target> {};
 
