@@ -54,6 +54,9 @@ class GameController {
     void setBoolForKey(const char* key, bool value);
     int getIntegerForKey(const char* key, int defaultValue);
     void setIntegerForKey(const char* key, int value);
+    // The saved "level": stages completed in order. A negative value (a damaged or edited store)
+    // counts as none, so that the first level can always be played.
+    int getLevelProgress();
 
     // The platform services facade, made on first use and kept for the life of the process.
     Extras& getExtras();

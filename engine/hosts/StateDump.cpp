@@ -40,6 +40,8 @@ nlohmann::json StateDump::describeTree(const Node* node) {
     j["size"] = {number(d.width), number(d.height)};
     j["scale"] = {number(d.scaleX), number(d.scaleY)};
     j["rotation"] = number(d.rotation);
+    j["world"] = {number(d.worldMinX), number(d.worldMinY), number(d.worldMaxX),
+                  number(d.worldMaxY)};
     j["visible"] = d.visible;
     j["opacity"] = d.opacity;
     if (d.image) {
