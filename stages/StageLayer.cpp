@@ -5,7 +5,6 @@
 #include "app/GameController.h"
 #include "app/SavedKeys.h"
 #include "engine/actions/Actions.h"
-#include "engine/assets/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/input/EventDispatcher.h"
@@ -104,27 +103,6 @@ engine::MenuItemSprite* StageLayer::addHintButton(const std::string& image, int 
     label->setPosition(b.width * 0.5f - 1, b.height * 0.5f);
     *countLabel = button->addChild(std::move(badge), 10)->addChild(std::move(label));
     return button;
-}
-
-StageLayer::LevelPoints StageLayer::readLevelPoints(const std::string& file, int slot,
-                                                    size_t expected) {
-    const engine::ValueMap data = engine::FileUtils::getInstance().getValueMapFromFile(file);
-    const std::string keyX = std::to_string(slot) + "-1x";
-    const std::string keyY = std::to_string(slot) + "-1y";
-    LevelPoints points;
-    for (const auto& [key, out] : {std::pair{&keyX, &points.xs}, std::pair{&keyY, &points.ys}}) {
-        if (const auto it = data.find(*key); it != data.end()) {
-            for (const engine::Value& v : it->second.asVector()) {
-                out->push_back(v.asInt());
-            }
-        }
-    }
-    if (points.xs.size() < expected || points.ys.size() < expected) {
-        engine::Log::warning("%s: keys '%s' and '%s' hold %zu and %zu entries, expected %zu",
-                             file.c_str(), keyX.c_str(), keyY.c_str(), points.xs.size(),
-                             points.ys.size(), expected);
-    }
-    return points;
 }
 
 engine::MenuItemSprite* StageLayer::popupButton(engine::Node* parent, const std::string& image,

@@ -36,7 +36,13 @@ std::shared_ptr<Texture> loadTexture(const ParticleEmitterConfig& config,
         Log::warning("particle plist '%s' names no texture", plistName.c_str());
         return Texture::placeholder(plistName);
     }
-    return cache.addImage(folderOf(plistName) + config.textureFileName);
+    const std::string name = folderOf(plistName) + config.textureFileName;
+    if (const char* reason = FileUtils::refusalReason(name)) {
+        Log::warning("particle plist '%s': textureFileName '%s' refused (%s)", plistName.c_str(),
+                     config.textureFileName.c_str(), reason);
+        return Texture::placeholder(plistName);
+    }
+    return cache.addImage(name);
 }
 
 Color4F clampColor(Color4F c) {

@@ -166,10 +166,14 @@ TEST_F(ParticleSystemTest, ReadsEveryEmitterKey) {
         {"blendFuncSource", [](auto& c) { return float(c.blendSource); }},
         {"blendFuncDestination", [](auto& c) { return float(c.blendDestination); }},
     };
-    // Distinct values show a key read into the wrong field.
+    // Distinct values show a key read into the wrong field; colour components stay within 0..1.
+    const auto valueOf = [&fields](size_t i) {
+        return fields[i].first.find("Color") != std::string::npos ? double(i + 1) / 64
+                                                                    : double(i + 1);
+    };
     Keys keys;
     for (size_t i = 0; i < fields.size(); ++i) {
-        keys[fields[i].first] = double(i + 1);
+        keys[fields[i].first] = valueOf(i);
     }
     keys["emitterType"] = 1;
     keys["positionType"] = 2;
@@ -179,7 +183,7 @@ TEST_F(ParticleSystemTest, ReadsEveryEmitterKey) {
 
     const ParticleEmitterConfig& c = ps->getConfig();
     for (size_t i = 0; i < fields.size(); ++i) {
-        EXPECT_FLOAT_EQ(fields[i].second(c), float(i + 1)) << fields[i].first;
+        EXPECT_FLOAT_EQ(fields[i].second(c), float(valueOf(i))) << fields[i].first;
     }
     EXPECT_EQ(c.emitterType, ParticleSystem::EmitterType::Radius);
     EXPECT_EQ(ps->getPositionType(), ParticleSystem::PositionType::Grouped);
