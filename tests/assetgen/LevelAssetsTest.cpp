@@ -233,6 +233,37 @@ TEST_F(LevelAssetsTest, TargetSpritesAreCutFromThePicture) {
     }
 }
 
+// The selection screens show the thumbnail where the picture used to be: it must be the same
+// picture, every pixel the average of the four it stands for (within what JPEG changes).
+TEST_F(LevelAssetsTest, ThumbnailsArePicturesAtHalfSize) {
+    for (int level = 1; level <= kLevels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::string prefix =
+            std::to_string(chapterOf(level)) + "_" + std::to_string(slotOf(level));
+        const Rgba thumbnail = decode(kAssets + "/" + prefix + "_thumb.jpg");
+        ASSERT_EQ(thumbnail.width, HiddenLevelGenerator::kThumbnailWidth);
+        ASSERT_EQ(thumbnail.height, HiddenLevelGenerator::kThumbnailHeight);
+        // The content of five levels across the chapters; the size of all.
+        if (level % 37 != 1) {
+            continue;
+        }
+        const Rgba picture = decode(kAssets + "/" + prefix + ".jpg");
+        long error = 0;
+        for (int y = 0; y < thumbnail.height; ++y) {
+            for (int x = 0; x < thumbnail.width; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const int sum = picture.at(2 * x, 2 * y)[c] + picture.at(2 * x + 1, 2 * y)[c] +
+                                    picture.at(2 * x, 2 * y + 1)[c] +
+                                    picture.at(2 * x + 1, 2 * y + 1)[c];
+                    error += std::abs(thumbnail.at(x, y)[c] - (sum + 2) / 4);
+                }
+            }
+        }
+        // Both encodings leave 3 to 5 levels; a picture out by one pixel is off by 7 or more.
+        EXPECT_LT(double(error) / (thumbnail.width * thumbnail.height * 3), 6.0);
+    }
+}
+
 // The hit areas of a level's spots in half coordinates, with a mask of the pixels they cover.
 struct HitAreas {
     std::vector<PixelRect> areas;
