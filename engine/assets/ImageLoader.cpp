@@ -78,6 +78,20 @@ bool stbTakes(const PngHeader& h) {
     return h.bitDepth == 8 && (h.colourType == 2 || h.colourType == 6);
 }
 
+// A surface that takes over `pixels`, tightly packed rows allocated with SDL_malloc, and frees
+// them with SDL_free as SDL_image's own stb_image loader does. Nothing is cleared or copied.
+SDL_Surface* adoptPixels(void* pixels, int width, int height, int channels, std::string* problem) {
+    const Uint32 format = channels == 4 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 8 * channels,
+                                                              width * channels, format);
+    if (!surface) {
+        SDL_free(pixels);
+        return fail(problem, SDL_GetError());
+    }
+    surface->flags &= ~Uint32(SDL_PREALLOC);
+    return surface;
+}
+
 SDL_Surface* decodePng(const uint8_t* data, size_t size, std::string* problem) {
     int width = 0;
     int height = 0;
@@ -86,16 +100,7 @@ SDL_Surface* decodePng(const uint8_t* data, size_t size, std::string* problem) {
     if (!pixels) {
         return fail(problem, std::string("PNG: ") + stbi_failure_reason());
     }
-    const Uint32 format = channels == 4 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 8 * channels,
-                                                              width * channels, format);
-    if (!surface) {
-        stbi_image_free(pixels);
-        return fail(problem, SDL_GetError());
-    }
-    // stb_image allocated the pixels with SDL_malloc: the surface frees them with SDL_free.
-    surface->flags &= ~Uint32(SDL_PREALLOC);
-    return surface;
+    return adoptPixels(pixels, width, height, channels, problem);
 }
 
 tjhandle jpegDecompressor() {
@@ -116,7 +121,9 @@ std::optional<SDL_Surface*> decodeJpeg(const uint8_t* data, size_t size, std::st
     int height = 0;
     int subsampling = 0;
     int colourspace = 0;
-    if (tjDecompressHeader3(tj, data, length, &width, &height, &subsampling, &colourspace) != 0) {
+    // A header cut short reads as a warning with no size.
+    if (tjDecompressHeader3(tj, data, length, &width, &height, &subsampling, &colourspace) != 0 ||
+        width <= 0 || height <= 0) {
         return fail(problem, std::string("JPEG: ") + tjGetErrorStr2(tj));
     }
     if (!fitsLimit(unsigned(width), unsigned(height))) {
@@ -125,27 +132,29 @@ std::optional<SDL_Surface*> decodeJpeg(const uint8_t* data, size_t size, std::st
     if (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK) {
         return std::nullopt;
     }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
-    if (!surface) {
-        return fail(problem, SDL_GetError());
+    const size_t bytes = size_t(width) * size_t(height) * 3;
+    auto* pixels = static_cast<unsigned char*>(SDL_malloc(bytes));
+    if (!pixels) {
+        return fail(problem, "out of memory");
     }
     // libjpeg's defaults, which SDL_image keeps: the accurate integer DCT and fancy upsampling.
     // The scan limit stops a damaged progressive file from taking minutes.
     const int flags = TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS;
-    if (tjDecompress2(tj, data, length, static_cast<unsigned char*>(surface->pixels), width,
-                      surface->pitch, height, TJPF_RGB, flags) != 0) {
+    if (tjDecompress2(tj, data, length, pixels, width, 0, height, TJPF_RGB, flags) != 0) {
+        // An error after a warning reads as a warning too, and leaves the rows after it
+        // unwritten: a damaged file is decoded again over zeros, so that what shows is defined.
+        std::memset(pixels, 0, bytes);
+        tjDecompress2(tj, data, length, pixels, width, 0, height, TJPF_RGB, flags);
         const std::string why = std::string("JPEG: ") + tjGetErrorStr2(tj);
-        if (tjGetErrorCode(tj) == TJERR_WARNING) {
-            if (problem) {
-                *problem = why;
-            }
-            return surface;
+        if (tjGetErrorCode(tj) != TJERR_WARNING) {
+            SDL_free(pixels);
+            return fail(problem, why);
         }
-        SDL_FreeSurface(surface);
-        return fail(problem, why);
+        if (problem) {
+            *problem = why;
+        }
     }
-    return surface;
+    return adoptPixels(pixels, width, height, 3, problem);
 }
 
 SDL_Surface* decodeWithSdlImage(const uint8_t* data, size_t size, std::string* problem) {
