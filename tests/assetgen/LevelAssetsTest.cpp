@@ -234,8 +234,11 @@ TEST_F(LevelAssetsTest, TargetSpritesAreCutFromThePicture) {
 }
 
 // The selection screens show the thumbnail where the picture used to be: it must be the same
-// picture, every pixel the average of the four it stands for (within what JPEG changes).
-TEST_F(LevelAssetsTest, ThumbnailsArePicturesAtHalfSize) {
+// picture, scaled down with every pixel averaging those it stands for. Three thumbnail pixels
+// span eight of the picture's, so both are compared as averages over those blocks.
+TEST_F(LevelAssetsTest, ThumbnailsAreThePicturesScaledDown) {
+    constexpr int kThumbBlock = 3;
+    constexpr int kPictureBlock = 8;
     for (int level = 1; level <= kLevels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const std::string prefix =
@@ -248,19 +251,28 @@ TEST_F(LevelAssetsTest, ThumbnailsArePicturesAtHalfSize) {
             continue;
         }
         const Rgba picture = decode(kAssets + "/" + prefix + ".jpg");
-        long error = 0;
-        for (int y = 0; y < thumbnail.height; ++y) {
-            for (int x = 0; x < thumbnail.width; ++x) {
+        auto blockMean = [](const Rgba& image, int block, int bx, int by, int c) {
+            int sum = 0;
+            for (int y = by * block; y < (by + 1) * block; ++y) {
+                for (int x = bx * block; x < (bx + 1) * block; ++x) {
+                    sum += image.at(x, y)[c];
+                }
+            }
+            return double(sum) / (block * block);
+        };
+        double error = 0;
+        const int blocksX = thumbnail.width / kThumbBlock;
+        const int blocksY = thumbnail.height / kThumbBlock;
+        for (int by = 0; by < blocksY; ++by) {
+            for (int bx = 0; bx < blocksX; ++bx) {
                 for (int c = 0; c < 3; ++c) {
-                    const int sum = picture.at(2 * x, 2 * y)[c] + picture.at(2 * x + 1, 2 * y)[c] +
-                                    picture.at(2 * x, 2 * y + 1)[c] +
-                                    picture.at(2 * x + 1, 2 * y + 1)[c];
-                    error += std::abs(thumbnail.at(x, y)[c] - (sum + 2) / 4);
+                    error += std::abs(blockMean(thumbnail, kThumbBlock, bx, by, c) -
+                                      blockMean(picture, kPictureBlock, bx, by, c));
                 }
             }
         }
-        // Both encodings leave 3 to 5 levels; a picture out by one pixel is off by 7 or more.
-        EXPECT_LT(double(error) / (thumbnail.width * thumbnail.height * 3), 6.0);
+        // Two to three levels apart where they line up; out by one thumbnail pixel, seven or more.
+        EXPECT_LT(error / (blocksX * blocksY * 3), 4.0);
     }
 }
 

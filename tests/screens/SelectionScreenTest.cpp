@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SelectionLockTest,
                                          Progress{19, 1, 0}, Progress{20, 2, 0}, Progress{25, 2, 0},
                                          Progress{45, 3, 1}, Progress{300, 15, 7}));
 
-// The thumbnail, half the picture's size, fills the box's window as the picture did.
+// The thumbnail, smaller than the picture, fills the box's window as the picture did.
 TEST_F(SelectionScreenTest, EveryChapterShowsItsFirstLevelsThumbnailInTheBoxWindow) {
     open(0, GameController::kMainMenu);
     for (int chapter = 0; chapter < SelectionScreen::kChapterCount; ++chapter) {

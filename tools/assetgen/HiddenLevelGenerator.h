@@ -23,7 +23,7 @@ struct HiddenLevelLayout {
 // Makes the hidden-object stage of a level: the cluttered picture "<chapter>_<slot>.jpg", the
 // atlas "<chapter>_<slot>_default.plist" with the objects as they appear in the picture
 // ("mainobjN.png") and as list icons ("disobjN.png"), and "<level>_ObjectPoints.plist". The
-// selection screens show the picture as "<chapter>_<slot>_thumb.jpg", at half its size.
+// selection screens show the picture as "<chapter>_<slot>_thumb.jpg", at 3/8 of its size.
 class HiddenLevelGenerator {
   public:
     static constexpr int kWidth = 1024;
@@ -37,10 +37,11 @@ class HiddenLevelGenerator {
     // List icons fill most of a list slot box.
     static constexpr int kIconWidth = 80;
     static constexpr int kIconHeight = 60;
-    // Larger than the selection screens show it on a 1024 x 768 frame, and a quarter of the
-    // picture's pixels to decode.
-    static constexpr int kThumbnailWidth = kWidth / 2;
-    static constexpr int kThumbnailHeight = kHeight / 2;
+    // The smallest simple fraction of the picture that the selection screens never enlarge on
+    // the design frame (they show it at 340 x 210 and 126 x 150): a seventh of its pixels to
+    // decode.
+    static constexpr int kThumbnailWidth = kWidth * 3 / 8;
+    static constexpr int kThumbnailHeight = kHeight * 3 / 8;
 
     static HiddenLevelLayout layout(uint32_t seed, int level);
     static void renderPicture(const HiddenLevelLayout& layout, Canvas& picture);
