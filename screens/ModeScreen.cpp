@@ -131,7 +131,7 @@ void ModeScreen::buildLevelBox(int chapter, int slot) {
                     (boxSize.height - 50) / thumbSize.height);
     box->addChild(std::move(thumb), -1);
 
-    const int progress = GameController::getInstance()->getIntegerForKey(keys::kLevel, 0);
+    const int progress = GameController::getInstance()->getLevelProgress();
     if (progress / 2 < index) {
         auto lock = engine::Sprite::create("lock.png");
         lock->setName("lock");
@@ -151,11 +151,9 @@ void ModeScreen::buildLevelPopup() {
     popup->setScale(0);
     levelPopup = background->addChild(std::move(popup), 100);
 
-    auto* blocker = addMenuButton(
-        levelPopup, "mainBG.jpg", kInvalidTag, centre,
-        [this](engine::Node* sender) { openBack(sender); }, "popupBlocker");
-    blocker->getNormalImage()->setOpacity(0);
-    blocker->getSelectedImage()->setOpacity(0);
+    addWindowBlocker(
+        levelPopup, kInvalidTag, [this](engine::Node* sender) { openBack(sender); },
+        "popupBlocker");
 
     auto boxSprite = engine::Sprite::create("level_screen_box.png");
     boxSprite->setName("popupBox");
@@ -223,7 +221,7 @@ void ModeScreen::openPopUp(engine::Node* sender) {
         for (int t = 0; t < kStarsPerStage; ++t) {
             stageStars[s][t]->setTexture(starImage(best > 5 + 200 * t));
         }
-        const int progress = gc->getIntegerForKey(keys::kLevel, 0);
+        const int progress = gc->getLevelProgress();
         stagePlayButtons[s]->setEnabled(progress - 2 * (level - 1) >= s);
         stageScoreLabels[s]->setString(std::to_string(best));
     }

@@ -117,7 +117,7 @@ void SelectionScreen::createChapterPage(int chapter) {
                     (boxSize.height - 120) / thumbSize.height);
     box->addChild(std::move(thumb), -1);
 
-    const bool locked = isChapterLocked(chapter, gc->getIntegerForKey(keys::kLevel, 0));
+    const bool locked = isChapterLocked(chapter, gc->getLevelProgress());
     if (locked) {
         auto lock = Sprite::create("lock.png");
         lock->setName("chapterLock");

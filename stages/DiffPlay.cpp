@@ -48,9 +48,6 @@ DiffPlay::DiffPlay(int level) : StageLayer(level, "DiffPlay") {
     createReadyLayer();
     initDiff();
     createHudLayer();
-    createPauseLayer();
-    createCompLayer();
-    createRateLayer();
 }
 
 int DiffPlay::ownSceneType() const {
@@ -148,6 +145,9 @@ bool DiffPlay::isFound(int i) const {
 }
 
 bool DiffPlay::onTouchBeganDiff(engine::Touch* touch) {
+    if (phase != Phase::Playing) {
+        return false;
+    }
     const Vec2 p = touch->getLocation();
     for (int i = 0; i < diffCount; ++i) {
         if (!leftBoxes[size_t(i)]->getBoundingBox().containsPoint(p) &&
@@ -208,7 +208,9 @@ void DiffPlay::checkDiffComplite(engine::Node*) {
             return;
         }
     }
-    StopTimer();
+    if (!enterCleared()) {
+        return;
+    }
     auto banner = engine::Sprite::create("start_EXX.png");
     banner->setName("clearBanner");
     banner->setPosition(winSize.width / 2, winSize.height / 2);
@@ -222,8 +224,12 @@ void DiffPlay::checkDiffComplite(engine::Node*) {
     scheduleOnce([this](float dt) { levelComplite(dt); }, 1.0f, "levelComplite");
 }
 
+void DiffPlay::closePlayInput() {
+    hintButton->setEnabled(false);
+}
+
 void DiffPlay::call_hint(engine::Node*) {
-    if (hintCount <= 0) {
+    if (phase != Phase::Playing || hintCount <= 0) {
         return;
     }
     GameController::getInstance()->playSFX("hint1.mp3");
@@ -259,13 +265,12 @@ void DiffPlay::onRatePressed() {
 void DiffPlay::levelComplite(float) {
     completeStage();
     GameController* gc = GameController::getInstance();
-    const int progress = gc->getIntegerForKey(keys::kLevel, 0);
+    const int progress = gc->getLevelProgress();
     if (progress == 2 * mainLevelNo - 1) {
         gc->setIntegerForKey(keys::kLevel, 2 * mainLevelNo);
     }
     showPanel();
-    nextButton->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::ScaleTo::create(0.5f, 0.9f), engine::ScaleTo::create(0.5f, 0.85f))));
+    pulseNextButton(0.9f, 0.85f);
     if (mainLevelNo == kLastLevel) {
         nextButton->stopAllActions();
         nextButton->setScale(0);
@@ -273,6 +278,7 @@ void DiffPlay::levelComplite(float) {
     }
     if (mainLevelNo % 10 == 0 &&
         !engine::KeyValueStore::getInstance().getBoolForKey(keys::kRateDone, false)) {
+        createRateLayer();
         rateLayer->runAction(engine::Sequence::create(
             engine::ScaleTo::create(0.0f, 0.0f), engine::Show::create(),
             engine::DelayTime::create(3.0f), engine::ScaleTo::create(0.2f, 1.0f)));

@@ -33,6 +33,10 @@ std::string indexed(const char* member, int i) {
     return std::string(member) + "[" + std::to_string(i) + "]";
 }
 
+// The grow of a list entry into its slot; whatever shrinks the entry stops it first, or the
+// grow would win and leave the entry standing.
+constexpr int kListGrowTag = 7301;
+
 bool isUnlisted(const engine::Node* entry) {
     return entry && !entry->isVisible() && entry->getScale() == 0.0f && entry->getScaleY() == 0.0f;
 }
@@ -58,8 +62,6 @@ HiddenPlay::HiddenPlay(int level) : StageLayer(level, "HiddenPlay") {
     createReadyLayer();
     initHiddenObj();
     createHudLayer();
-    createPauseLayer();
-    createCompLayer();
     engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(atlasName());
 }
 
@@ -326,7 +328,8 @@ void HiddenPlay::onTouchEndedHiddenObj(const std::vector<engine::Touch*>& touche
         twoFingerMode = false;
     }
     const Vec2 p = lastTouchPoint;
-    if (p != touchStartPoint || p.y <= 90 || p.y >= winSize.height - 90) {
+    if (phase != Phase::Playing || p != touchStartPoint || p.y <= 90 ||
+        p.y >= winSize.height - 90) {
         return;
     }
     ++wrongTapCount;
@@ -360,7 +363,8 @@ void HiddenPlay::onTouchCancelledHiddenObj(const std::vector<engine::Touch*>& to
 
 void HiddenPlay::disObjTouch(engine::Node* sender) {
     const int i = sender->getTag();
-    if (i < 0 || i >= kObjectCount || !listItems[size_t(i)] || !listItems[size_t(i)]->isVisible()) {
+    if (phase != Phase::Playing || i < 0 || i >= kObjectCount || !listItems[size_t(i)] ||
+        !listItems[size_t(i)]->isVisible()) {
         return;
     }
     GameController* gc = GameController::getInstance();
@@ -374,6 +378,7 @@ void HiddenPlay::disObjTouch(engine::Node* sender) {
         engine::ScaleTo::create(0.2f, 1.1f), engine::ScaleTo::create(0.3f, 0.0f),
         engine::CallFuncN::create([this](engine::Node* node) { checkHiddenComplite(node); })));
     blastParticles[size_t(i)]->resetSystem();
+    listItems[size_t(i)]->stopActionByTag(kListGrowTag);
     listItems[size_t(i)]->runAction(
         engine::EaseBackInOut::create(engine::ScaleTo::create(0.3f, 0.0f)));
     if (starParticles[size_t(i)]) {
@@ -403,7 +408,9 @@ void HiddenPlay::addNewHiddenDisObj(int slot) {
     listBoxes[size_t(slot)]->setTag(c);
     entry->setTag(slot);
     entry->setPosition(listSlotPositions[size_t(slot)]);
-    entry->runAction(engine::EaseBackInOut::create(engine::ScaleTo::create(0.5f, 1.0f)));
+    auto grow = engine::EaseBackInOut::create(engine::ScaleTo::create(0.5f, 1.0f));
+    grow->setTag(kListGrowTag);
+    entry->runAction(std::move(grow));
 }
 
 void HiddenPlay::checkHiddenComplite(engine::Node*) {
@@ -412,7 +419,9 @@ void HiddenPlay::checkHiddenComplite(engine::Node*) {
             return;
         }
     }
-    StopTimer();
+    if (!enterCleared()) {
+        return;
+    }
     auto banner = engine::Sprite::create("start_EXX.png");
     banner->setName("clearBanner");
     banner->setPosition(winSize.width / 2, winSize.height / 2);
@@ -432,7 +441,26 @@ void HiddenPlay::markObject(int i) {
     sparkle->resetSystem();
 }
 
+void HiddenPlay::closePlayInput() {
+    for (engine::MenuItemSprite* hint : {hint1Button, hint2Button, hint3Button}) {
+        hint->setEnabled(false);
+    }
+    for (engine::MenuItem* object : objects_) {
+        if (object) {
+            object->setEnabled(false);
+        }
+    }
+    for (engine::MenuItemSprite* entry : listItems) {
+        if (entry) {
+            entry->setEnabled(false);
+        }
+    }
+}
+
 void HiddenPlay::call_hint(engine::Node* sender) {
+    if (phase != Phase::Playing) {
+        return;
+    }
     GameController* gc = GameController::getInstance();
     const int t = sender->getTag();
     if (t == hint1Button->getTag()) {
@@ -476,7 +504,7 @@ void HiddenPlay::call_hint(engine::Node* sender) {
 
 void HiddenPlay::disObjTouchBack(engine::Node* sender) {
     const int slot = sender->getTag();
-    if (slot < 0 || slot >= kListSlots) {
+    if (phase != Phase::Playing || slot < 0 || slot >= kListSlots) {
         return;
     }
     const int i = listBoxes[size_t(slot)]->getTag();
@@ -496,13 +524,12 @@ void HiddenPlay::levelComplite(float) {
         engine::DelayTime::create(3.0f),
         engine::CallFunc::create([] { GameController::getInstance()->getExtras().loadAds(2); })));
     GameController* gc = GameController::getInstance();
-    const int progress = gc->getIntegerForKey(keys::kLevel, 0);
+    const int progress = gc->getLevelProgress();
     if (progress == (mainLevelNo - 1) * 2) {
         gc->setIntegerForKey(keys::kLevel, progress + 1);
     }
     showPanel();
-    nextButton->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::ScaleTo::create(0.5f, 1.05f), engine::ScaleTo::create(0.5f, 0.95f))));
+    pulseNextButton(1.05f, 0.95f);
 }
 
 }  // namespace game

@@ -41,6 +41,18 @@ class StageLayer : public engine::Layer {
     static constexpr int kRateTag = 8;
     static constexpr int kShareTag = 9;
 
+    // Where the stage is. Each phase takes its own input and no other:
+    //   Ready    the banner swallows every tap; the back key leaves
+    //   Playing  the picture, the hints, the pause button and the back key
+    //   Paused   the pause overlay's buttons and the back key
+    //   Cleared  the panel's buttons once it has grown, the rate prompt and the back key
+    //   Lost     the same as Cleared
+    // Cleared and Lost are final: the countdown never runs again, and a stage reaches exactly
+    // one of them at most once.
+    enum class Phase { Ready, Playing, Paused, Cleared, Lost };
+    Phase phase = Phase::Ready;
+    bool isOver() const { return phase == Phase::Cleared || phase == Phase::Lost; }
+
     // The countdown: a tick every second on this layer, under kTimerActionTag.
     void StartTimer();
     void StopTimer();
@@ -96,11 +108,19 @@ class StageLayer : public engine::Layer {
     virtual void onRatePressed();
     // The hidden-object stage asks the host to load one more ad 3 s after a game over.
     virtual bool reloadsAdLater() const = 0;
+    // Disables what only the Playing phase takes (hints, the picture's objects); the pause
+    // button is the shared part.
+    virtual void closePlayInput() {}
+
+    // Moves a stage in play to Cleared, once; false when it is over already (time ran out first).
+    bool enterCleared();
 
     // Registers the key listener; stages add their touch listener themselves.
     void createKeyListener();
     void createReadyLayer();
     void startReadyAnimation();
+    // The other overlays are built when first shown (a stage left early never shows them, and
+    // the rate prompt shows after few stages): these do nothing once the overlay exists.
     void createPauseLayer();
     void createCompLayer();
     void createRateLayer();
@@ -111,6 +131,8 @@ class StageLayer : public engine::Layer {
     void gameOver();
     void requestAd();
     void showPanel();
+    // The next button pulses between two sizes, keeping its aspect-compensated width.
+    void pulseNextButton(float large, float small);
 
     // A button: two sprites of one image, alone in a menu at the origin of parent.
     engine::MenuItemSprite* addButton(engine::Node* parent, const std::string& image, int tag,

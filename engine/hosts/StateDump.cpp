@@ -33,6 +33,7 @@ nlohmann::json StateDump::describeTree(const Node* node) {
     j["size"] = {tidy(d.width), tidy(d.height)};
     j["scale"] = {tidy(d.scaleX), tidy(d.scaleY)};
     j["rotation"] = tidy(d.rotation);
+    j["world"] = {tidy(d.worldMinX), tidy(d.worldMinY), tidy(d.worldMaxX), tidy(d.worldMaxY)};
     j["visible"] = d.visible;
     j["opacity"] = d.opacity;
     if (d.image) {

@@ -90,6 +90,8 @@ TEST_P(SelectionLockTest, ProgressOpensChaptersAndPicksThePageFromTheMainMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, SelectionLockTest,
                          testing::Values(Progress{0, 1, 0},
+                                         // A damaged or edited store: the first chapter stays open.
+                                         Progress{-3, 1, 0},
                                          // Nine levels and half the tenth: chapter 2 stays shut.
                                          Progress{19, 1, 0}, Progress{20, 2, 0}, Progress{25, 2, 0},
                                          Progress{45, 3, 1}, Progress{300, 15, 7}));

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/assets/PlistReader.h"
 #include "stages/HiddenStageHelpers.h"
 
 namespace {
@@ -12,34 +11,8 @@ using namespace stagetest;
 using testsupport::node;
 using testsupport::ops;
 
-std::string text(const json& d, const std::string& name) { return node(d, name)["text"]; }
-
-// The raw points of level n's differences: x across both halves, y down from the top.
-std::vector<Point> differences(int level) {
-    const int slot = level % 10 == 0 ? 10 : level % 10;
-    const auto r = engine::PlistReader::parseFile(std::string(HS_ASSET_DIR) + "/diffPoint" +
-                                                  std::to_string(level) + ".plist");
-    EXPECT_TRUE(r.ok) << r.error;
-    const auto& xs = r.root.asMap().at(std::to_string(slot) + "-1x").asVector();
-    const auto& ys = r.root.asMap().at(std::to_string(slot) + "-1y").asVector();
-    std::vector<Point> out;
-    for (size_t i = 0; i < xs.size(); ++i) {
-        out.push_back({float(xs[i].asInt()), float(ys[i].asInt())});
-    }
-    return out;
-}
-
-Scenario startDiff(int level, std::vector<std::string> options = {"--seed", "7"}) {
-    Scenario s(std::move(options));
-    s.add("scene 6 " + std::to_string(level)).wait(2.1);
-    return s;
-}
-
-// Finds every difference by tapping its copy in the other half from the data point.
-void findAllDifferences(Scenario& s, int level) {
-    for (const Point& p : differences(level)) {
-        s.tap(float((int(p.x) + 512) % 1024), 768 - p.y);
-    }
+std::string text(const json& d, const std::string& name) {
+    return node(d, name)["text"];
 }
 
 int secondsLeft(const json& d) {
@@ -136,12 +109,12 @@ TEST(DiffPlayScenario, ClearingScoresAdvancesAndNextLeadsToTheFollowingLevel) {
     EXPECT_EQ(std::count(host.begin(), host.end(), "loadAd:2"), 1) << "no second loadAd later";
     s.wait(2.0);
     d = s.dump();
-    EXPECT_FALSE(node(d, "rateLayer")["visible"].get<bool>()) << "level 1 ends no chapter";
+    EXPECT_FALSE(testsupport::hasNode(d, "rateLayer")) << "level 1 ends no chapter";
     const Point next = positionOf(d, "nextButton");
     s.tap(next.x, next.y).wait(0.1);
     d = s.dump();
     EXPECT_EQ(d["scene"]["current"], 5);
-    EXPECT_EQ(node(d, "levelLabel")["text"], "2-1");
+    EXPECT_EQ(node(d, "picture")["image"], "1_2.jpg") << "level 2's hidden objects";
 }
 
 TEST(DiffPlayScenario, TheLastLevelOfAChapterAsksForARatingUntilRated) {
@@ -168,7 +141,7 @@ TEST(DiffPlayScenario, TheLastLevelOfAChapterAsksForARatingUntilRated) {
     rated.add("setbool RateDone true").add("scene 6 20").wait(2.1);
     findAllDifferences(rated, 20);
     rated.wait(4.5);
-    EXPECT_EQ(node(rated.dump(), "rateLayer")["scale"][0], 0) << "once rated, never again";
+    EXPECT_FALSE(testsupport::hasNode(rated.dump(), "rateLayer")) << "once rated, never again";
 }
 
 TEST(DiffPlayScenario, TheLastLevelEndsTheGame) {
