@@ -72,18 +72,17 @@ std::optional<PngHeader> pngHeader(const uint8_t* data, size_t size) {
     return PngHeader{bigEndian32(data + 16), bigEndian32(data + 20), data[24], data[25]};
 }
 
-// 8-bit RGB (2) and RGBA (6): all the game's PNGs, and the layouts in which stb_image and
-// SDL_image give the same surface.
+// 8-bit RGB (2) and RGBA (6): all the game's PNGs, and the layouts in which stb_image gives the
+// pixels SDL_image gives.
 bool stbTakes(const PngHeader& h) {
     return h.bitDepth == 8 && (h.colourType == 2 || h.colourType == 6);
 }
 
-// A surface that takes over `pixels`, tightly packed rows allocated with SDL_malloc, and frees
-// them with SDL_free as SDL_image's own stb_image loader does. Nothing is cleared or copied.
-SDL_Surface* adoptPixels(void* pixels, int width, int height, int channels, std::string* problem) {
-    const Uint32 format = channels == 4 ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 8 * channels,
-                                                              width * channels, format);
+// An RGBA32 surface that takes over `pixels`, tightly packed rows allocated with SDL_malloc, and
+// frees them with SDL_free as SDL_image's own stb_image loader does. Nothing is cleared or copied.
+SDL_Surface* adoptPixels(void* pixels, int width, int height, std::string* problem) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         SDL_free(pixels);
         return fail(problem, SDL_GetError());
@@ -96,11 +95,11 @@ SDL_Surface* decodePng(const uint8_t* data, size_t size, std::string* problem) {
     int width = 0;
     int height = 0;
     int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(data, int(size), &width, &height, &channels, 0);
+    stbi_uc* pixels = stbi_load_from_memory(data, int(size), &width, &height, &channels, 4);
     if (!pixels) {
         return fail(problem, std::string("PNG: ") + stbi_failure_reason());
     }
-    return adoptPixels(pixels, width, height, channels, problem);
+    return adoptPixels(pixels, width, height, problem);
 }
 
 tjhandle jpegDecompressor() {
@@ -132,7 +131,7 @@ std::optional<SDL_Surface*> decodeJpeg(const uint8_t* data, size_t size, std::st
     if (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK) {
         return std::nullopt;
     }
-    const size_t bytes = size_t(width) * size_t(height) * 3;
+    const size_t bytes = size_t(width) * size_t(height) * 4;
     auto* pixels = static_cast<unsigned char*>(SDL_malloc(bytes));
     if (!pixels) {
         return fail(problem, "out of memory");
@@ -140,11 +139,11 @@ std::optional<SDL_Surface*> decodeJpeg(const uint8_t* data, size_t size, std::st
     // libjpeg's defaults, which SDL_image keeps: the accurate integer DCT and fancy upsampling.
     // The scan limit stops a damaged progressive file from taking minutes.
     const int flags = TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS;
-    if (tjDecompress2(tj, data, length, pixels, width, 0, height, TJPF_RGB, flags) != 0) {
+    if (tjDecompress2(tj, data, length, pixels, width, 0, height, TJPF_RGBA, flags) != 0) {
         // An error after a warning reads as a warning too, and leaves the rows after it
         // unwritten: a damaged file is decoded again over zeros, so that what shows is defined.
         std::memset(pixels, 0, bytes);
-        tjDecompress2(tj, data, length, pixels, width, 0, height, TJPF_RGB, flags);
+        tjDecompress2(tj, data, length, pixels, width, 0, height, TJPF_RGBA, flags);
         const std::string why = std::string("JPEG: ") + tjGetErrorStr2(tj);
         if (tjGetErrorCode(tj) != TJERR_WARNING) {
             SDL_free(pixels);
@@ -154,7 +153,7 @@ std::optional<SDL_Surface*> decodeJpeg(const uint8_t* data, size_t size, std::st
             *problem = why;
         }
     }
-    return adoptPixels(pixels, width, height, 3, problem);
+    return adoptPixels(pixels, width, height, problem);
 }
 
 SDL_Surface* decodeWithSdlImage(const uint8_t* data, size_t size, std::string* problem) {

@@ -12,8 +12,9 @@ namespace engine {
 // Decodes image files into surfaces the caller owns, with the fastest decoder for the kind:
 // TurboJPEG for JPEG, stb_image for 8-bit RGB and RGBA PNG, SDL_image for everything else
 // (other PNG layouts, CMYK JPEG, TIFF, WebP, ...). The kind is told by the bytes, never by the
-// file name. Every path gives the pixels and the format SDL_image gives: RGB24 for JPEG and RGB
-// PNG, RGBA32 for RGBA PNG (and for RGB PNG with a transparent colour, whose key becomes alpha).
+// file name. The fast paths give the pixels SDL_image gives, decoded straight into RGBA32 (opaque
+// images with alpha 255): the format Texture keeps and renderers take without converting.
+// SDL_image's own surfaces keep its formats.
 class ImageLoader {
   public:
     // A larger side is refused: a damaged or hostile header must not make us allocate

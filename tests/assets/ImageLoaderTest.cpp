@@ -46,19 +46,20 @@ bool samePixels(const SDL_Surface& a, const SDL_Surface& b, int rows) {
     return true;
 }
 
-void expectSameImage(const SDL_Surface* ours, const SDL_Surface* sdl, const std::string& what) {
+void expectSameImage(const SDL_Surface* ours, SDL_Surface* sdl, const std::string& what) {
     ASSERT_NE(ours, nullptr) << what;
     ASSERT_NE(sdl, nullptr) << what;
-    ASSERT_EQ(ours->w, sdl->w) << what;
-    ASSERT_EQ(ours->h, sdl->h) << what;
     ASSERT_EQ(SDL_GetPixelFormatName(ours->format->format),
-              std::string(SDL_GetPixelFormatName(sdl->format->format)))
+              std::string(SDL_GetPixelFormatName(SDL_PIXELFORMAT_RGBA32)))
         << what;
-    EXPECT_TRUE(samePixels(*ours, *sdl, sdl->h)) << what;
+    const Surface expected(SDL_ConvertSurfaceFormat(sdl, SDL_PIXELFORMAT_RGBA32, 0));
+    ASSERT_EQ(ours->w, expected->w) << what;
+    ASSERT_EQ(ours->h, expected->h) << what;
+    EXPECT_TRUE(samePixels(*ours, *expected, expected->h)) << what;
 }
 
 // The game's own images, decoded by the loader's fast paths and by SDL_image, must not differ
-// in a single byte: the fast decoders change nothing a player could see.
+// in a single byte once both are RGBA: the fast decoders change nothing a player could see.
 TEST(ImageLoaderTest, DecodesEveryGeneratedImageExactlyAsSdlImageDoes) {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     int checked = 0;
