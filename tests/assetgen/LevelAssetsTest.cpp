@@ -233,12 +233,36 @@ TEST_F(LevelAssetsTest, TargetSpritesAreCutFromThePicture) {
     }
 }
 
-// The selection screens show the thumbnail where the picture used to be: it must be the same
-// picture, scaled down with every pixel averaging those it stands for. Three thumbnail pixels
-// span eight of the picture's, so both are compared as averages over those blocks.
-TEST_F(LevelAssetsTest, ThumbnailsAreThePicturesScaledDown) {
-    constexpr int kThumbBlock = 3;
-    constexpr int kPictureBlock = 8;
+// A thumbnail averages the pixels each of its own covers: one-pixel stripes come out grey, not
+// as whichever stripe a point sample would hit, and areas keep their colour up to the edge.
+TEST(ThumbnailTest, AveragesThePictureDownToTheThumbnailSize) {
+    Canvas picture(HiddenLevelGenerator::kWidth, HiddenLevelGenerator::kHeight);
+    picture.fill({0, 0, 1});
+    cairo_t* cr = picture.cr();
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    for (int x = 0; x < picture.width() / 2; x += 2) {
+        cairo_rectangle(cr, x, 0, 1, picture.height());
+    }
+    cairo_fill(cr);
+    Canvas thumbnail(HiddenLevelGenerator::kThumbnailWidth, HiddenLevelGenerator::kThumbnailHeight);
+    HiddenLevelGenerator::renderThumbnail(picture, thumbnail);
+    const Rgba t = pixelsOf(thumbnail);
+    for (int y = 0; y < t.height; y += 7) {
+        for (int x = 0; x < t.width; ++x) {
+            if (x < t.width / 2 - 2) {
+                // Half the stripes are white: grey, and alike across the row.
+                EXPECT_NEAR(t.at(x, y)[0], 128, 12) << x << "," << y;
+            } else if (x > t.width / 2 + 2) {
+                EXPECT_EQ(t.at(x, y)[2], 255) << x << "," << y;
+                EXPECT_EQ(t.at(x, y)[0], 0) << x << "," << y;
+            }
+        }
+    }
+}
+
+// The selection screens show the thumbnail files where the pictures used to be: each must be
+// its own level's picture scaled down (within what JPEG changes).
+TEST_F(LevelAssetsTest, ThumbnailsAreTheirLevelsPicturesScaledDown) {
     for (int level = 1; level <= kLevels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const std::string prefix =
@@ -250,29 +274,22 @@ TEST_F(LevelAssetsTest, ThumbnailsAreThePicturesScaledDown) {
         if (level % 37 != 1) {
             continue;
         }
-        const Rgba picture = decode(kAssets + "/" + prefix + ".jpg");
-        auto blockMean = [](const Rgba& image, int block, int bx, int by, int c) {
-            int sum = 0;
-            for (int y = by * block; y < (by + 1) * block; ++y) {
-                for (int x = bx * block; x < (bx + 1) * block; ++x) {
-                    sum += image.at(x, y)[c];
-                }
-            }
-            return double(sum) / (block * block);
-        };
-        double error = 0;
-        const int blocksX = thumbnail.width / kThumbBlock;
-        const int blocksY = thumbnail.height / kThumbBlock;
-        for (int by = 0; by < blocksY; ++by) {
-            for (int bx = 0; bx < blocksX; ++bx) {
+        Canvas picture(HiddenLevelGenerator::kWidth, HiddenLevelGenerator::kHeight);
+        HiddenLevelGenerator::renderPicture(HiddenLevelGenerator::layout(kBuildSeed, level),
+                                            picture);
+        Canvas expectedCanvas(thumbnail.width, thumbnail.height);
+        HiddenLevelGenerator::renderThumbnail(picture, expectedCanvas);
+        const Rgba expected = pixelsOf(expectedCanvas);
+        long error = 0;
+        for (int y = 0; y < thumbnail.height; ++y) {
+            for (int x = 0; x < thumbnail.width; ++x) {
                 for (int c = 0; c < 3; ++c) {
-                    error += std::abs(blockMean(thumbnail, kThumbBlock, bx, by, c) -
-                                      blockMean(picture, kPictureBlock, bx, by, c));
+                    error += std::abs(thumbnail.at(x, y)[c] - expected.at(x, y)[c]);
                 }
             }
         }
-        // Two to three levels apart where they line up; out by one thumbnail pixel, seven or more.
-        EXPECT_LT(error / (blocksX * blocksY * 3), 4.0);
+        // JPEG leaves up to seven levels; another level's picture is off by forty or more.
+        EXPECT_LT(double(error) / (thumbnail.width * thumbnail.height * 3), 10.0);
     }
 }
 

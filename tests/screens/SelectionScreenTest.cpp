@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SelectionLockTest,
                                          Progress{19, 1, 0}, Progress{20, 2, 0}, Progress{25, 2, 0},
                                          Progress{45, 3, 1}, Progress{300, 15, 7}));
 
-// The thumbnail, smaller than the picture, fills the box's window as the picture did.
+// The thumbnail fills the box's window as the picture did, drawn at its own size.
 TEST_F(SelectionScreenTest, EveryChapterShowsItsFirstLevelsThumbnailInTheBoxWindow) {
     open(0, GameController::kMainMenu);
     for (int chapter = 0; chapter < SelectionScreen::kChapterCount; ++chapter) {
@@ -106,8 +106,10 @@ TEST_F(SelectionScreenTest, EveryChapterShowsItsFirstLevelsThumbnailInTheBoxWind
         EXPECT_EQ(thumb->getImageName(), std::to_string(chapter + 1) + "_1_thumb.jpg");
         EXPECT_FALSE(thumb->getTexture()->isPlaceholder());
         const engine::Size boxSize = box(chapter)->getContentSize();
-        EXPECT_FLOAT_EQ(thumb->getContentSize().width * thumb->getScaleX(), boxSize.width - 100);
-        EXPECT_FLOAT_EQ(thumb->getContentSize().height * thumb->getScaleY(), boxSize.height - 120);
+        EXPECT_FLOAT_EQ(thumb->getContentSize().width, boxSize.width - 100);
+        EXPECT_FLOAT_EQ(thumb->getContentSize().height, boxSize.height - 120);
+        EXPECT_FLOAT_EQ(thumb->getScaleX(), 1);
+        EXPECT_FLOAT_EQ(thumb->getScaleY(), 1);
     }
 }
 

@@ -128,8 +128,9 @@ void HiddenLevelGenerator::renderThumbnail(const Canvas& picture, Canvas& thumbn
     cairo_scale(cr, double(thumbnail.width()) / picture.width(),
                 double(thumbnail.height()) / picture.height());
     cairo_set_source_surface(cr, picture.surface(), 0, 0);
-    // Cairo's good filter averages boxes when it scales down.
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    // Cairo's best filter weighs in every pixel a thumbnail pixel covers; its good filter skips
+    // some when it shrinks three times or more.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_restore(cr);

@@ -23,7 +23,7 @@ struct HiddenLevelLayout {
 // Makes the hidden-object stage of a level: the cluttered picture "<chapter>_<slot>.jpg", the
 // atlas "<chapter>_<slot>_default.plist" with the objects as they appear in the picture
 // ("mainobjN.png") and as list icons ("disobjN.png"), and "<level>_ObjectPoints.plist". The
-// selection screens show the picture as "<chapter>_<slot>_thumb.jpg", at 3/8 of its size.
+// selection screens show the picture as "<chapter>_<slot>_thumb.jpg", at the size they show it.
 class HiddenLevelGenerator {
   public:
     static constexpr int kWidth = 1024;
@@ -37,11 +37,11 @@ class HiddenLevelGenerator {
     // List icons fill most of a list slot box.
     static constexpr int kIconWidth = 80;
     static constexpr int kIconHeight = 60;
-    // The smallest simple fraction of the picture that the selection screens never enlarge on
-    // the design frame (they show it at 340 x 210 and 126 x 150): a seventh of its pixels to
-    // decode.
-    static constexpr int kThumbnailWidth = kWidth * 3 / 8;
-    static constexpr int kThumbnailHeight = kHeight * 3 / 8;
+    // The window of the chapter box (bunchBox.png, 440 x 330, less the 100 x 120 its screen
+    // leaves round the picture): on the design frame the chapter selection draws the thumbnail
+    // texel for pixel, and the level selection's smaller window (126 x 150) only shrinks it.
+    static constexpr int kThumbnailWidth = 340;
+    static constexpr int kThumbnailHeight = 210;
 
     static HiddenLevelLayout layout(uint32_t seed, int level);
     static void renderPicture(const HiddenLevelLayout& layout, Canvas& picture);
