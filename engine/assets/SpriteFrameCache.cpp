@@ -268,7 +268,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     if (framesByFile_.count(plistName)) {
         return true;
     }
-    const std::optional<Value> root = FileUtils::getInstance().readPlist(plistName);
+    const Value* root = parsedAtlas(plistName);
     if (!root) {
         return false;
     }
@@ -327,6 +327,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     return true;
 }
 
+const Value* SpriteFrameCache::parsedAtlas(const std::string& plistName) {
+    if (const auto it = parsedAtlases_.find(plistName); it != parsedAtlases_.end()) {
+        return &it->second;
+    }
+    std::optional<Value> root = FileUtils::getInstance().readPlist(plistName);
+    return root ? &parsedAtlases_.emplace(plistName, std::move(*root)).first->second : nullptr;
+}
+
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) {
     const auto file = framesByFile_.find(plistName);
     if (file == framesByFile_.end()) {
@@ -349,6 +357,7 @@ std::shared_ptr<SpriteFrame> SpriteFrameCache::getSpriteFrameByName(const std::s
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     framesByFile_.clear();
+    parsedAtlases_.clear();
 }
 
 }  // namespace engine

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/assets/FileUtils.h"
 #include "engine/assets/Texture.h"
 #include "engine/assets/TextureCache.h"
-#include "engine/assets/Value.h"
+#include "engine/nodes/ParticleConfigCache.h"
 #include "engine/render/DrawContext.h"
 #include "engine/services/Log.h"
 
@@ -53,10 +52,7 @@ Color4F clampColor(Color4F c) {
 }  // namespace
 
 std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistName) {
-    std::optional<ParticleEmitterConfig> config;
-    if (const std::optional<Value> root = FileUtils::getInstance().readPlist(plistName)) {
-        config = ParticleEmitterConfig::fromValue(*root, plistName);
-    }
+    const auto config = ParticleConfigCache::getInstance().configFor(plistName);
     if (!config) {
         Log::warning("particle system '%s' cannot read its emitter and emits nothing",
                      plistName.c_str());
@@ -64,7 +60,7 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistN
                                                 Texture::placeholder(plistName));
     }
     auto texture = loadTexture(*config, plistName);
-    return std::make_unique<ParticleSystem>(plistName, std::move(*config), std::move(texture));
+    return std::make_unique<ParticleSystem>(plistName, *config, std::move(texture));
 }
 
 ParticleSystem::ParticleSystem(std::string plistName, ParticleEmitterConfig config,

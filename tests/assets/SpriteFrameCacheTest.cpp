@@ -241,6 +241,22 @@ TEST_F(SpriteFrameCacheTest, RemovingAFileKeepsHeldFramesAndOtherFilesNames) {
     EXPECT_NE(cache().getSpriteFrameByName("onlyA"), nullptr);
 }
 
+TEST_F(SpriteFrameCacheTest, AnAtlasIsReadOnceUntilEveryFrameIsForgotten) {
+    write("atlas/once.plist",
+          atlas(key("f") + dict(key("frame") + str("{{0,0},{4,4}}")), metadata(2)));
+    ASSERT_TRUE(cache().addSpriteFramesWithFile("atlas/once.plist"));
+    std::filesystem::remove(dir_.file("atlas/once.plist"));
+
+    cache().removeSpriteFramesFromFile("atlas/once.plist");
+    ASSERT_TRUE(cache().addSpriteFramesWithFile("atlas/once.plist"));
+    EXPECT_NE(cache().getSpriteFrameByName("f"), nullptr);
+
+    cache().removeSpriteFrames();
+    const testsupport::LogCapture log;
+    EXPECT_FALSE(cache().addSpriteFramesWithFile("atlas/once.plist"));
+    EXPECT_TRUE(log.contains("atlas/once.plist"));
+}
+
 TEST_F(SpriteFrameCacheTest, MissingTextureGivesPlaceholderFramesOfTheRightSize) {
     write("atlas/lost.plist",
           atlas(key("f") + dict(key("frame") + str("{{40,40},{10,12}}") + key("rotated") +
