@@ -1,5 +1,7 @@
 #include "app/GameController.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -54,9 +56,16 @@ GameController::GameController() {
 GameController::~GameController() = default;
 
 void GameController::createScene(int type, int a, [[maybe_unused]] int b) {
+    engine::Director* director = engine::Director::getInstance();
+    // One change per frame: the first request of a frame is carried out, so the recorded types
+    // are always those of scenes that ran.
+    if (director->isLeavingScene()) {
+        engine::Log::debug("createScene(%d, %d): a scene change is already under way; ignored",
+                           type, a);
+        return;
+    }
     previousSceneType = currentSceneType;
     currentSceneType = type;
-    engine::Director* director = engine::Director::getInstance();
     if (type == kSplash) {
         director->runWithScene(SplashScreen::scene());
         return;
@@ -166,6 +175,22 @@ int GameController::getIntegerForKey(const char* key, int defaultValue) {
 
 void GameController::setIntegerForKey(const char* key, int value) {
     setStringForKey(key, std::to_string(value));
+}
+
+int GameController::addToIntegerForKey(const char* key, int amount) {
+    const int64_t sum = int64_t(getIntegerForKey(key, 0)) + amount;
+    const int value = int(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
+    setIntegerForKey(key, value);
+    return value;
+}
+
+int GameController::getLevelProgress() {
+    const int progress = getIntegerForKey(keys::kLevel, 0);
+    if (progress < 0) {
+        engine::Log::warning("store: '%s' holds %d; counted as 0", keys::kLevel, progress);
+        return 0;
+    }
+    return progress;
 }
 
 Extras& GameController::getExtras() {

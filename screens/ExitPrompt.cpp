@@ -16,11 +16,7 @@ engine::LayerColor* ExitPrompt::build(engine::Node* parent, engine::Size winSize
     auto layer = engine::LayerColor::create({0, 0, 0, style.alpha});
     layer->setName("exitPopup");
     auto* prompt = layer.get();
-    auto* blocker =
-        addMenuButton(prompt, "mainBG.jpg", engine::Node::kInvalidTag,
-                      {winSize.width / 2, winSize.height / 2}, std::move(onBlocker), "exitBlocker");
-    blocker->getNormalImage()->setOpacity(0);
-    blocker->getSelectedImage()->setOpacity(0);
+    addWindowBlocker(prompt, engine::Node::kInvalidTag, std::move(onBlocker), "exitBlocker");
 
     auto text = engine::Sprite::create("exitText.png");
     text->setName("exitText");

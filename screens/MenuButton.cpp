@@ -1,5 +1,6 @@
 #include "screens/MenuButton.h"
 
+#include "engine/core/Director.h"
 #include "engine/nodes/Menu.h"
 #include "engine/nodes/MenuItemSprite.h"
 #include "engine/nodes/Sprite.h"
@@ -22,6 +23,18 @@ engine::MenuItemSprite* addMenuButton(engine::Node* parent, const std::string& i
     auto* raw = menu->addChild(std::move(item));
     parent->addChild(std::move(menu));
     return raw;
+}
+
+engine::MenuItemSprite* addWindowBlocker(engine::Node* parent, int tag,
+                                         std::function<void(engine::Node*)> callback,
+                                         const std::string& name) {
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    auto* blocker = addMenuButton(parent, "mainBG.jpg", tag, {window.width / 2, window.height / 2},
+                                  std::move(callback), name);
+    blocker->getNormalImage()->setOpacity(0);
+    blocker->getSelectedImage()->setOpacity(0);
+    blocker->setContentSize(window);
+    return blocker;
 }
 
 }  // namespace game

@@ -20,4 +20,11 @@ engine::MenuItemSprite* addMenuButton(engine::Node* parent, const std::string& i
                                       const std::string& name,
                                       const std::string& disabledImage = "");
 
+// The transparent button an overlay lays over everything below it, centred on the window: it
+// catches every tap that misses the overlay's own buttons. Its image is "mainBG.jpg" at opacity
+// 0, but its touch area is the window whatever size that image has.
+engine::MenuItemSprite* addWindowBlocker(engine::Node* parent, int tag,
+                                         std::function<void(engine::Node*)> callback,
+                                         const std::string& name);
+
 }  // namespace game

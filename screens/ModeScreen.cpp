@@ -115,14 +115,14 @@ void ModeScreen::buildLevelBox(int chapter, int slot) {
     box->setPosition(0.69f * boxSize.width + float(column) * 1.1f * boxSize.width,
                      (slot < 5 ? 1.8f : 0.6f) * boxSize.height);
 
-    char text[32];
+    char text[48];
     std::snprintf(text, sizeof text, "Level %d", index + 1);
     auto number = engine::Label::createWithTTF(text, kLevelFont, 20);
     number->setName("levelNumberLabel");
     number->setPosition(boxSize.width / 2, boxSize.height - 5);
     box->addChild(std::move(number));
 
-    std::snprintf(text, sizeof text, "%d_%d.jpg", chapter + 1, slot + 1);
+    std::snprintf(text, sizeof text, "%d_%d_thumb.jpg", chapter + 1, slot + 1);
     auto thumb = engine::Sprite::create(text);
     thumb->setName("levelThumbnail");
     const engine::Size thumbSize = thumb->getContentSize();
@@ -131,7 +131,7 @@ void ModeScreen::buildLevelBox(int chapter, int slot) {
                     (boxSize.height - 50) / thumbSize.height);
     box->addChild(std::move(thumb), -1);
 
-    const int progress = GameController::getInstance()->getIntegerForKey(keys::kLevel, 0);
+    const int progress = GameController::getInstance()->getLevelProgress();
     if (progress / 2 < index) {
         auto lock = engine::Sprite::create("lock.png");
         lock->setName("lock");
@@ -151,11 +151,9 @@ void ModeScreen::buildLevelPopup() {
     popup->setScale(0);
     levelPopup = background->addChild(std::move(popup), 100);
 
-    auto* blocker = addMenuButton(
-        levelPopup, "mainBG.jpg", kInvalidTag, centre,
-        [this](engine::Node* sender) { openBack(sender); }, "popupBlocker");
-    blocker->getNormalImage()->setOpacity(0);
-    blocker->getSelectedImage()->setOpacity(0);
+    addWindowBlocker(
+        levelPopup, kInvalidTag, [this](engine::Node* sender) { openBack(sender); },
+        "popupBlocker");
 
     auto boxSprite = engine::Sprite::create("level_screen_box.png");
     boxSprite->setName("popupBox");
@@ -223,7 +221,7 @@ void ModeScreen::openPopUp(engine::Node* sender) {
         for (int t = 0; t < kStarsPerStage; ++t) {
             stageStars[s][t]->setTexture(starImage(best > 5 + 200 * t));
         }
-        const int progress = gc->getIntegerForKey(keys::kLevel, 0);
+        const int progress = gc->getLevelProgress();
         stagePlayButtons[s]->setEnabled(progress - 2 * (level - 1) >= s);
         stageScoreLabels[s]->setString(std::to_string(best));
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "app/GameController.h"
 #include "app/SavedKeys.h"
@@ -18,6 +19,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
+#include "stages/LevelPoints.h"
 
 namespace game {
 namespace {
@@ -48,9 +50,6 @@ DiffPlay::DiffPlay(int level) : StageLayer(level, "DiffPlay") {
     createReadyLayer();
     initDiff();
     createHudLayer();
-    createPauseLayer();
-    createCompLayer();
-    createRateLayer();
 }
 
 int DiffPlay::ownSceneType() const {
@@ -86,18 +85,22 @@ void DiffPlay::initDiff() {
 
     hiddenSub = mainLevelNo % 10 == 0 ? 10 : mainLevelNo % 10;
     const std::string dataFile = "diffPoint" + std::to_string(mainLevelNo) + ".plist";
-    const LevelPoints points = readLevelPoints(dataFile, hiddenSub, size_t(kMaxDifferences));
-    diffCount = int(std::min({points.xs.size(), points.ys.size(), size_t(kMaxDifferences)}));
+    const LevelPoints points = LevelPoints::read(dataFile, hiddenSub, size_t(kMaxDifferences),
+                                                 {0, 1023, 0, int(winSize.height)});
+    // Refused entries are left out; off the picture a difference could never be found, so a
+    // point there is kept on its half's edge.
+    std::vector<LevelPoints::Point> usable;
+    for (const auto& target : points.targets) {
+        if (target) {
+            usable.push_back(
+                {std::clamp(target->x, 0, 1023), std::clamp(target->y, 0, int(winSize.height))});
+        }
+    }
+    diffCount = int(usable.size());
     for (const int offset : {0, 512}) {
         for (int i = 0; i < diffCount; ++i) {
-            int x = points.xs[size_t(i)];
-            if (x < 0 || x > 1023) {
-                // A point off the picture could never be found: keep it on its half's edge.
-                engine::Log::warning("%s: '%d-1x' entry %d is %d, outside 0 to 1023",
-                                     dataFile.c_str(), hiddenSub, i, x);
-                x = std::clamp(x, 0, 1023);
-            }
-            const float y = winSize.height - float(points.ys[size_t(i)]);
+            const int x = usable[size_t(i)].x;
+            const float y = winSize.height - float(usable[size_t(i)].y);
             auto box = engine::Sprite::create("clue_result_box.png");
             box->setName(indexed(offset == 0 ? "leftBoxes" : "rightBoxes", i));
             box->setPosition(float((x + offset) % 1024), y);
@@ -148,6 +151,9 @@ bool DiffPlay::isFound(int i) const {
 }
 
 bool DiffPlay::onTouchBeganDiff(engine::Touch* touch) {
+    if (phase != Phase::Playing) {
+        return false;
+    }
     const Vec2 p = touch->getLocation();
     for (int i = 0; i < diffCount; ++i) {
         if (!leftBoxes[size_t(i)]->getBoundingBox().containsPoint(p) &&
@@ -208,7 +214,9 @@ void DiffPlay::checkDiffComplite(engine::Node*) {
             return;
         }
     }
-    StopTimer();
+    if (!enterCleared()) {
+        return;
+    }
     auto banner = engine::Sprite::create("start_EXX.png");
     banner->setName("clearBanner");
     banner->setPosition(winSize.width / 2, winSize.height / 2);
@@ -222,8 +230,12 @@ void DiffPlay::checkDiffComplite(engine::Node*) {
     scheduleOnce([this](float dt) { levelComplite(dt); }, 1.0f, "levelComplite");
 }
 
+void DiffPlay::closePlayInput() {
+    hintButton->setEnabled(false);
+}
+
 void DiffPlay::call_hint(engine::Node*) {
-    if (hintCount <= 0) {
+    if (phase != Phase::Playing || hintCount <= 0) {
         return;
     }
     GameController::getInstance()->playSFX("hint1.mp3");
@@ -259,13 +271,12 @@ void DiffPlay::onRatePressed() {
 void DiffPlay::levelComplite(float) {
     completeStage();
     GameController* gc = GameController::getInstance();
-    const int progress = gc->getIntegerForKey(keys::kLevel, 0);
+    const int progress = gc->getLevelProgress();
     if (progress == 2 * mainLevelNo - 1) {
         gc->setIntegerForKey(keys::kLevel, 2 * mainLevelNo);
     }
     showPanel();
-    nextButton->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::ScaleTo::create(0.5f, 0.9f), engine::ScaleTo::create(0.5f, 0.85f))));
+    pulseNextButton(0.9f, 0.85f);
     if (mainLevelNo == kLastLevel) {
         nextButton->stopAllActions();
         nextButton->setScale(0);
@@ -273,6 +284,7 @@ void DiffPlay::levelComplite(float) {
     }
     if (mainLevelNo % 10 == 0 &&
         !engine::KeyValueStore::getInstance().getBoolForKey(keys::kRateDone, false)) {
+        createRateLayer();
         rateLayer->runAction(engine::Sequence::create(
             engine::ScaleTo::create(0.0f, 0.0f), engine::Show::create(),
             engine::DelayTime::create(3.0f), engine::ScaleTo::create(0.2f, 1.0f)));

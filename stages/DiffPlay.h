@@ -49,6 +49,7 @@ class DiffPlay : public StageLayer {
     void onTick() override;
     void onRatePressed() override;
     bool reloadsAdLater() const override { return false; }
+    void closePlayInput() override;
 
   private:
     bool isFound(int i) const;

@@ -19,6 +19,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
+#include "stages/LevelPoints.h"
 
 namespace game {
 namespace {
@@ -32,6 +33,10 @@ std::string numbered(const char* prefix, int n, const char* suffix) {
 std::string indexed(const char* member, int i) {
     return std::string(member) + "[" + std::to_string(i) + "]";
 }
+
+// The grow of a list entry into its slot; whatever shrinks the entry stops it first, or the
+// grow would win and leave the entry standing.
+constexpr int kListGrowTag = 7301;
 
 bool isUnlisted(const engine::Node* entry) {
     return entry && !entry->isVisible() && entry->getScale() == 0.0f && entry->getScaleY() == 0.0f;
@@ -58,8 +63,6 @@ HiddenPlay::HiddenPlay(int level) : StageLayer(level, "HiddenPlay") {
     createReadyLayer();
     initHiddenObj();
     createHudLayer();
-    createPauseLayer();
-    createCompLayer();
     engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(atlasName());
 }
 
@@ -113,12 +116,15 @@ void HiddenPlay::initHiddenObj() {
     cover->setPosition(centre);
     hintCover = sceneLayer->addChild(std::move(cover));
 
-    const LevelPoints points = readLevelPoints(numbered("", mainLevelNo, "_ObjectPoints.plist"),
-                                               hiddenSub, size_t(kObjectCount));
-    const size_t count = std::min({points.xs.size(), points.ys.size(), size_t(kObjectCount)});
+    const LevelPoints points =
+        LevelPoints::read(numbered("", mainLevelNo, "_ObjectPoints.plist"), hiddenSub,
+                          size_t(kObjectCount), {0, 1024, 0, int(winSize.height)});
     auto& frames = engine::SpriteFrameCache::getInstance();
-    for (size_t n = 0; n < count; ++n) {
+    for (size_t n = 0; n < points.targets.size(); ++n) {
         const int i = int(n);
+        if (!points.targets[n]) {
+            continue;
+        }
         const std::string objectFrame = numbered("mainobj", i + 1, ".png");
         const std::string listFrame = numbered("disobj", i + 1, ".png");
         if (!frames.getSpriteFrameByName(objectFrame) || !frames.getSpriteFrameByName(listFrame)) {
@@ -128,8 +134,8 @@ void HiddenPlay::initHiddenObj() {
                 i + 1);
             continue;
         }
-        float y = float(points.ys[n]);
-        float x = float(points.xs[n]);
+        float y = float(points.targets[n]->y);
+        float x = float(points.targets[n]->x);
         if (y <= 130) {
             y = 130;
         } else if (y > winSize.height - 150) {
@@ -326,7 +332,8 @@ void HiddenPlay::onTouchEndedHiddenObj(const std::vector<engine::Touch*>& touche
         twoFingerMode = false;
     }
     const Vec2 p = lastTouchPoint;
-    if (p != touchStartPoint || p.y <= 90 || p.y >= winSize.height - 90) {
+    if (phase != Phase::Playing || p != touchStartPoint || p.y <= 90 ||
+        p.y >= winSize.height - 90) {
         return;
     }
     ++wrongTapCount;
@@ -360,7 +367,8 @@ void HiddenPlay::onTouchCancelledHiddenObj(const std::vector<engine::Touch*>& to
 
 void HiddenPlay::disObjTouch(engine::Node* sender) {
     const int i = sender->getTag();
-    if (i < 0 || i >= kObjectCount || !listItems[size_t(i)] || !listItems[size_t(i)]->isVisible()) {
+    if (phase != Phase::Playing || i < 0 || i >= kObjectCount || !listItems[size_t(i)] ||
+        !listItems[size_t(i)]->isVisible()) {
         return;
     }
     GameController* gc = GameController::getInstance();
@@ -374,6 +382,7 @@ void HiddenPlay::disObjTouch(engine::Node* sender) {
         engine::ScaleTo::create(0.2f, 1.1f), engine::ScaleTo::create(0.3f, 0.0f),
         engine::CallFuncN::create([this](engine::Node* node) { checkHiddenComplite(node); })));
     blastParticles[size_t(i)]->resetSystem();
+    listItems[size_t(i)]->stopActionByTag(kListGrowTag);
     listItems[size_t(i)]->runAction(
         engine::EaseBackInOut::create(engine::ScaleTo::create(0.3f, 0.0f)));
     if (starParticles[size_t(i)]) {
@@ -403,7 +412,9 @@ void HiddenPlay::addNewHiddenDisObj(int slot) {
     listBoxes[size_t(slot)]->setTag(c);
     entry->setTag(slot);
     entry->setPosition(listSlotPositions[size_t(slot)]);
-    entry->runAction(engine::EaseBackInOut::create(engine::ScaleTo::create(0.5f, 1.0f)));
+    auto grow = engine::EaseBackInOut::create(engine::ScaleTo::create(0.5f, 1.0f));
+    grow->setTag(kListGrowTag);
+    entry->runAction(std::move(grow));
 }
 
 void HiddenPlay::checkHiddenComplite(engine::Node*) {
@@ -412,7 +423,9 @@ void HiddenPlay::checkHiddenComplite(engine::Node*) {
             return;
         }
     }
-    StopTimer();
+    if (!enterCleared()) {
+        return;
+    }
     auto banner = engine::Sprite::create("start_EXX.png");
     banner->setName("clearBanner");
     banner->setPosition(winSize.width / 2, winSize.height / 2);
@@ -432,7 +445,26 @@ void HiddenPlay::markObject(int i) {
     sparkle->resetSystem();
 }
 
+void HiddenPlay::closePlayInput() {
+    for (engine::MenuItemSprite* hint : {hint1Button, hint2Button, hint3Button}) {
+        hint->setEnabled(false);
+    }
+    for (engine::MenuItem* object : objects_) {
+        if (object) {
+            object->setEnabled(false);
+        }
+    }
+    for (engine::MenuItemSprite* entry : listItems) {
+        if (entry) {
+            entry->setEnabled(false);
+        }
+    }
+}
+
 void HiddenPlay::call_hint(engine::Node* sender) {
+    if (phase != Phase::Playing) {
+        return;
+    }
     GameController* gc = GameController::getInstance();
     const int t = sender->getTag();
     if (t == hint1Button->getTag()) {
@@ -476,7 +508,7 @@ void HiddenPlay::call_hint(engine::Node* sender) {
 
 void HiddenPlay::disObjTouchBack(engine::Node* sender) {
     const int slot = sender->getTag();
-    if (slot < 0 || slot >= kListSlots) {
+    if (phase != Phase::Playing || slot < 0 || slot >= kListSlots) {
         return;
     }
     const int i = listBoxes[size_t(slot)]->getTag();
@@ -496,13 +528,12 @@ void HiddenPlay::levelComplite(float) {
         engine::DelayTime::create(3.0f),
         engine::CallFunc::create([] { GameController::getInstance()->getExtras().loadAds(2); })));
     GameController* gc = GameController::getInstance();
-    const int progress = gc->getIntegerForKey(keys::kLevel, 0);
+    const int progress = gc->getLevelProgress();
     if (progress == (mainLevelNo - 1) * 2) {
         gc->setIntegerForKey(keys::kLevel, progress + 1);
     }
     showPanel();
-    nextButton->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::ScaleTo::create(0.5f, 1.05f), engine::ScaleTo::create(0.5f, 0.95f))));
+    pulseNextButton(1.05f, 0.95f);
 }
 
 }  // namespace game

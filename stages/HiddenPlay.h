@@ -79,6 +79,7 @@ class HiddenPlay : public StageLayer {
     int ownSceneType() const override;
     std::pair<int, int> nextScene() const override;
     bool reloadsAdLater() const override { return true; }
+    void closePlayInput() override;
 
   private:
     void markObject(int index);

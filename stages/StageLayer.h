@@ -3,7 +3,6 @@
 #include <array>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/core/Layer.h"
 #include "engine/core/Size.h"
@@ -40,6 +39,18 @@ class StageLayer : public engine::Layer {
     static constexpr int kRateLaterTag = 7;
     static constexpr int kRateTag = 8;
     static constexpr int kShareTag = 9;
+
+    // Where the stage is. Each phase takes its own input and no other:
+    //   Ready    the banner swallows every tap; the back key leaves
+    //   Playing  the picture, the hints, the pause button and the back key
+    //   Paused   the pause overlay's buttons and the back key
+    //   Cleared  the panel's buttons once it has grown, the rate prompt and the back key
+    //   Lost     the same as Cleared
+    // Cleared and Lost are final: the countdown never runs again, and a stage reaches exactly
+    // one of them at most once.
+    enum class Phase { Ready, Playing, Paused, Cleared, Lost };
+    Phase phase = Phase::Ready;
+    bool isOver() const { return phase == Phase::Cleared || phase == Phase::Lost; }
 
     // The countdown: a tick every second on this layer, under kTimerActionTag.
     void StartTimer();
@@ -96,11 +107,19 @@ class StageLayer : public engine::Layer {
     virtual void onRatePressed();
     // The hidden-object stage asks the host to load one more ad 3 s after a game over.
     virtual bool reloadsAdLater() const = 0;
+    // Disables what only the Playing phase takes (hints, the picture's objects); the pause
+    // button is the shared part.
+    virtual void closePlayInput() {}
+
+    // Moves a stage in play to Cleared, once; false when it is over already (time ran out first).
+    bool enterCleared();
 
     // Registers the key listener; stages add their touch listener themselves.
     void createKeyListener();
     void createReadyLayer();
     void startReadyAnimation();
+    // The other overlays are built when first shown (a stage left early never shows them, and
+    // the rate prompt shows after few stages): these do nothing once the overlay exists.
     void createPauseLayer();
     void createCompLayer();
     void createRateLayer();
@@ -111,6 +130,8 @@ class StageLayer : public engine::Layer {
     void gameOver();
     void requestAd();
     void showPanel();
+    // The next button pulses between two sizes, keeping its aspect-compensated width.
+    void pulseNextButton(float large, float small);
 
     // A button: two sprites of one image, alone in a menu at the origin of parent.
     engine::MenuItemSprite* addButton(engine::Node* parent, const std::string& image, int tag,
@@ -134,14 +155,6 @@ class StageLayer : public engine::Layer {
                                           std::function<void(engine::Node*)> callback,
                                           const std::string& name, const std::string& labelName,
                                           engine::Label** countLabel);
-    // The two arrays of a level data file under "<slot>-1x" and "<slot>-1y", as integers; a
-    // missing file or key, or fewer than `expected` entries, is logged with the file and keys.
-    struct LevelPoints {
-        std::vector<int> xs;
-        std::vector<int> ys;
-    };
-    static LevelPoints readLevelPoints(const std::string& file, int slot, size_t expected);
-
     // The dark full-screen colour and the transparent backdrop button every overlay starts with.
     void addOverlayBase(engine::Node* overlay, uint8_t opacity);
     engine::MenuItemSprite* popupButton(engine::Node* parent, const std::string& image, int tag,

@@ -26,6 +26,9 @@ class FileUtils {
     using MissingFileHandler = std::function<bool(const std::string& name)>;
     void setMissingFileHandler(MissingFileHandler handler) { missingFile_ = std::move(handler); }
 
+    // Why a name may not be used, or nullptr when it is a plain path inside the root. Lets a
+    // caller that reads the name from a file report the refusal with that file.
+    static const char* refusalReason(const std::string& name);
     // nullopt for a refused name (logged here) or a missing file (not logged: callers say what
     // was missing).
     std::optional<std::string> fullPathForFilename(const std::string& name) const;

@@ -123,6 +123,7 @@ void Director::swapScene() {
         old->onExit();
     }
     old.reset();
+    eventDispatcher_->sceneChanged();
     running_ = std::move(next_);
     running_->onEnter();
 }

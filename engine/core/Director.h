@@ -42,6 +42,9 @@ class Director {
     void replaceScene(std::unique_ptr<Scene> scene);
     Scene* getRunningScene() const { return running_.get(); }
     bool hasPendingScene() const { return next_ != nullptr; }
+    // From a replaceScene or end() until the frame that carries it out, the running scene is on
+    // its way out: it hears no more input.
+    bool isLeavingScene() const { return next_ != nullptr || endRequested_; }
 
     // Ends the application: at the next frame the running scene exits and the host stops.
     void end();

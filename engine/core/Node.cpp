@@ -378,6 +378,12 @@ void Node::describe(NodeDescription& out) const {
     out.scaleX = scaleX_;
     out.scaleY = scaleY_;
     out.rotation = rotation_;
+    const Rect world =
+        getNodeToWorldTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+    out.worldMinX = world.getMinX();
+    out.worldMinY = world.getMinY();
+    out.worldMaxX = world.getMaxX();
+    out.worldMaxY = world.getMaxY();
     out.visible = visible_;
     out.opacity = opacity_;
     out.actions = getNumberOfRunningActions();

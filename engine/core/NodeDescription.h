@@ -16,6 +16,8 @@ struct NodeDescription {
     float width = 0, height = 0;
     float scaleX = 1, scaleY = 1;
     float rotation = 0;
+    // The content rectangle in window points (axis-aligned bounds): where a player sees it.
+    float worldMinX = 0, worldMinY = 0, worldMaxX = 0, worldMaxY = 0;
     bool visible = true;
     int opacity = 255;
     size_t actions = 0;

@@ -203,10 +203,19 @@ void EventDispatcher::handleTouchesCancel(const std::vector<TouchPoint>& touches
     dispatchTouches(Phase::Cancelled, touches);
 }
 
+void EventDispatcher::sceneChanged() {
+    claims_.clear();
+    for (const auto& [id, touch] : touches_) {
+        swallowed_.insert(id);
+    }
+}
+
 void EventDispatcher::dispatchTouches(Phase phase, const std::vector<TouchPoint>& points) {
     {
         DispatchScope scope(dispatching_);
-        if (phase == Phase::Began) {
+        if (Director::getInstance()->isLeavingScene()) {
+            trackUnheard(phase, points);
+        } else if (phase == Phase::Began) {
             beginTouches(points);
         } else {
             continueTouches(phase, points);
@@ -367,7 +376,28 @@ void EventDispatcher::dispatchKeyReleased(KeyCode code) {
     dispatchKey(code, false);
 }
 
+void EventDispatcher::trackUnheard(Phase phase, const std::vector<TouchPoint>& points) {
+    for (const TouchPoint& p : points) {
+        if (phase == Phase::Began) {
+            touches_[p.id] = std::make_unique<Touch>(p.id, p.location);
+            claims_.erase(p.id);
+            swallowed_.insert(p.id);
+        } else if (const auto it = touches_.find(p.id); it != touches_.end()) {
+            it->second->moveTo(p.location);
+            if (phase != Phase::Moved) {
+                claims_.erase(p.id);
+                swallowed_.erase(p.id);
+                touches_.erase(it);
+            }
+        }
+    }
+}
+
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
+    if (Director::getInstance()->isLeavingScene()) {
+        Log::debug("EventDispatcher: key %d during a scene change; not delivered", int(code));
+        return;
+    }
     {
         DispatchScope scope(dispatching_);
         const std::vector<EventListener*> keyboard =

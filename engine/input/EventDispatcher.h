@@ -17,6 +17,8 @@ class Node;
 // Delivers touches and keys to listeners in scene-graph order of their nodes, front-most first;
 // several listeners on one node go latest-added first. A listener added during a dispatch hears
 // the next event; one removed during a dispatch is not called again, and freed after it.
+// A scene that is being replaced (or ended) hears nothing more, and a touch belongs to the scene
+// it began in: the next scene never hears the rest of it.
 class EventDispatcher {
   public:
     struct TouchPoint {
@@ -48,6 +50,8 @@ class EventDispatcher {
     void handleTouchesCancel(const std::vector<TouchPoint>& touches);
     void dispatchKeyPressed(KeyCode code);
     void dispatchKeyReleased(KeyCode code);
+    // Called by the director when a new scene takes over.
+    void sceneChanged();
 
     // Touches currently down, by id.
     const std::map<int, std::unique_ptr<Touch>>& activeTouches() const { return touches_; }
@@ -58,6 +62,8 @@ class EventDispatcher {
     void beginTouches(const std::vector<TouchPoint>& points);
     void continueTouches(Phase phase, const std::vector<TouchPoint>& points);
     void dispatchKey(KeyCode code, bool pressed);
+    // Keeps the books on touches that no listener may hear: they still end in order.
+    void trackUnheard(Phase phase, const std::vector<TouchPoint>& points);
     std::vector<EventListener*> listenersInOrder(EventListener::Kind kind) const;
     static bool isLive(const EventListener* listener);
     void markRemoved(EventListener* listener);

@@ -35,7 +35,7 @@ void Menu::onEnter() {
     listener->onTouchBegan = [this](Touch* touch, Event*) { return onTouchBegan(touch); };
     listener->onTouchMoved = [this](Touch* touch, Event*) { onTouchMoved(touch); };
     listener->onTouchEnded = [this](Touch* touch, Event*) { onTouchEnded(touch); };
-    listener->onTouchCancelled = [this](Touch*, Event*) { onTouchCancelled(); };
+    listener->onTouchCancelled = [this](Touch* touch, Event*) { onTouchCancelled(touch); };
     listener_ = static_cast<EventListenerTouchOneByOne*>(
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
             std::move(listener), this));
@@ -84,24 +84,32 @@ void Menu::release() {
         item->unselected();
     }
     pressed_ = nullptr;
-    tracking_ = false;
+    trackedTouch_.reset();
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
-    if (tracking_) {
-        return false;
-    }
     MenuItem* item = itemForTouch(touch);
     if (!item) {
         return false;
     }
-    tracking_ = true;
-    pressed_ = item;
-    item->selected();
+    // A further finger on an item is claimed, so that nothing below hears it, but presses
+    // nothing: the menu follows one touch at a time.
+    if (!trackedTouch_) {
+        trackedTouch_ = touch->getId();
+        pressed_ = item;
+        item->selected();
+    }
     return true;
 }
 
+bool Menu::isTracked(const Touch* touch) const {
+    return trackedTouch_ && *trackedTouch_ == touch->getId();
+}
+
 void Menu::onTouchMoved(Touch* touch) {
+    if (!isTracked(touch)) {
+        return;
+    }
     MenuItem* over = itemForTouch(touch);
     MenuItem* current = pressedItem();
     if (over == current) {
@@ -117,6 +125,9 @@ void Menu::onTouchMoved(Touch* touch) {
 }
 
 void Menu::onTouchEnded(Touch* touch) {
+    if (!isTracked(touch)) {
+        return;
+    }
     MenuItem* over = itemForTouch(touch);
     MenuItem* current = pressedItem();
     release();
@@ -126,8 +137,10 @@ void Menu::onTouchEnded(Touch* touch) {
     }
 }
 
-void Menu::onTouchCancelled() {
-    release();
+void Menu::onTouchCancelled(Touch* touch) {
+    if (isTracked(touch)) {
+        release();
+    }
 }
 
 }  // namespace engine

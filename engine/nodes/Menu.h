@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/core/Node.h"
 
@@ -32,7 +33,8 @@ class Menu : public Node {
     bool onTouchBegan(Touch* touch);
     void onTouchMoved(Touch* touch);
     void onTouchEnded(Touch* touch);
-    void onTouchCancelled();
+    void onTouchCancelled(Touch* touch);
+    bool isTracked(const Touch* touch) const;
     // The front-most visible, enabled item under the touch, or null.
     MenuItem* itemForTouch(const Touch* touch) const;
     // The pressed item while it is still one of this menu's children.
@@ -41,7 +43,7 @@ class Menu : public Node {
 
     EventListenerTouchOneByOne* listener_ = nullptr;
     MenuItem* pressed_ = nullptr;
-    bool tracking_ = false;
+    std::optional<int> trackedTouch_;
     bool enabled_ = true;
 };
 

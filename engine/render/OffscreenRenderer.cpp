@@ -21,7 +21,7 @@ OffscreenRenderer::OffscreenRenderer(Size frameSize) : frameSize_(frameSize) {
         Log::error("cannot start the software renderer: %s", SDL_GetError());
         return;
     }
-    backend_ = std::make_unique<SdlRenderBackend>(renderer_);
+    backend_ = std::make_unique<SdlRenderBackend>(renderer_, surface_);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {

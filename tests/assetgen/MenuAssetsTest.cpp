@@ -483,4 +483,96 @@ TEST_F(ParticleAssetsTest, EmittersLoadAndRunAsNamed) {
     }
 }
 
+// The ink of a label as the game draws it: its rendered text centred on the label's position.
+// Returns the inked pixels' bounds in the given image's pixels, x from the left, y from the top.
+Rect inkOnImage(const std::string& font, int size, const std::string& text, double labelX,
+                double labelYUp, const Size& image) {
+    TTF_Font* f = TTF_OpenFont(pathOf(font).c_str(), size);
+    if (!f) {
+        ADD_FAILURE() << font << ": " << TTF_GetError();
+        return {};
+    }
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(f, text.c_str(), {255, 255, 255, 255});
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    TTF_CloseFont(f);
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            if (static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3] > 64) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    const double left = labelX - s->w / 2.0;
+    const double top = image.h - labelYUp - s->h / 2.0;
+    SDL_FreeSurface(s);
+    return {text, left + x0, top + y0, left + x1 + 1, top + y1 + 1};
+}
+
+// Every pixel of the image under the rectangle is opaque and dark (white text reads on it).
+void expectDarkUnder(const std::string& image, const Rect& r) {
+    SDL_Surface* loaded = IMG_Load(pathOf(image).c_str());
+    ASSERT_NE(loaded, nullptr) << image;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    int light = 0;
+    for (int y = int(std::floor(r.y0)); y < int(std::ceil(r.y1)); ++y) {
+        for (int x = int(std::floor(r.x0)); x < int(std::ceil(r.x1)); ++x) {
+            if (x < 0 || y < 0 || x >= s->w || y >= s->h) {
+                ++light;
+                continue;
+            }
+            const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            light += p[3] < 255 || 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2] > 125;
+        }
+    }
+    SDL_FreeSurface(s);
+    EXPECT_EQ(light, 0) << r.what << " [" << r.x0 << "," << r.y0 << " - " << r.x1 << "," << r.y1
+                        << "] is not all on the dark field of " << image;
+}
+
+TEST_F(MenuAssetsTest, NumbersSitInsideTheirDarkFields) {
+    struct Case {
+        const char* image;
+        int fontSize;
+        const char* text;  // the widest the game writes there
+        double dx, dy;     // the label's offset from the image's centre
+    };
+    const Case cases[] = {
+        {"level_screen_score-box.png", 20, "1620", -5, -15},  // level popup
+        {"level_screen_score-box.png", 25, "1620", -5, -15},  // completion panel
+        {"popup_high-score.png", 25, "1620", -5, -15},
+        {"penal_time.png", 18, "03:00", 0, -5},    // hidden-object clock
+        {"penal_time.png", 18, "03:00", -3, -10},  // difference clock
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.image) + " at size " + std::to_string(c.fontSize));
+        const Size image = imageSize(c.image);
+        expectDarkUnder(c.image, inkOnImage("Roboto-Medium.ttf", c.fontSize, c.text,
+                                            image.w / 2.0 + c.dx, image.h / 2.0 + c.dy, image));
+    }
+}
+
+TEST_F(MenuAssetsTest, TheFoundCounterStaysClearOfTheClockOnEveryScreenShape) {
+    // The hidden-object HUD: the counter at W - 27, the clock backdrop at W - 82 with the
+    // aspect's horizontal scale (1 at 4:3, 0.75 at 16:9).
+    const Size clock = imageSize("penal_time.png");
+    for (const double aspect : {1.0, 0.75}) {
+        SCOPED_TRACE(aspect);
+        const Rect ink = inkOnImage("Roboto-Medium.ttf", 18, "10/10", 0, 0, {0, 0});
+        const double counterLeft = kW - 27 + ink.x0;
+        // The backdrop's rightmost opaque column, in window points.
+        int right = clock.w - 1;
+        while (right > 0 && alphaAt("penal_time.png", right, clock.h / 2) == 0) {
+            --right;
+        }
+        const double backdropRight = kW - 82 + (right + 1 - clock.w / 2.0) * aspect;
+        EXPECT_LE(backdropRight, counterLeft) << "the backdrop covers the counter's first digit";
+    }
+}
+
 }  // namespace

@@ -261,4 +261,24 @@ TEST_F(EventDispatcherTest, ListenerAddedInADispatchHearsFromTheNextEvent) {
     EXPECT_EQ(dispatcher()->listenerCount(), 1u);
 }
 
+TEST_F(EventDispatcherTest, ASceneOnItsWayOutHearsNothingAndTheNextNeverHearsItsTouches) {
+    listenKeys(scene_, "old");
+    listenAllAtOnce(scene_, "old");
+    dispatcher()->handleTouchesBegin({{1, {5, 5}}});
+    Director::getInstance()->replaceScene(Scene::create());
+    EXPECT_TRUE(releaseKey().empty());
+    EXPECT_TRUE(send(&EventDispatcher::handleTouchesBegin, {{2, {5, 5}}}).empty());
+    EXPECT_TRUE(send(&EventDispatcher::handleTouchesMove, {{1, {6, 6}}}).empty());
+
+    Director::getInstance()->mainLoop(0.016f);
+    Scene* next = Director::getInstance()->getRunningScene();
+    listenKeys(next, "new");
+    listenAllAtOnce(next, "new");
+    EXPECT_TRUE(send(&EventDispatcher::handleTouchesMove, {{1, {7, 7}}, {2, {7, 7}}}).empty());
+    EXPECT_TRUE(send(&EventDispatcher::handleTouchesEnd, {{1, {7, 7}}, {2, {7, 7}}}).empty());
+    EXPECT_TRUE(dispatcher()->activeTouches().empty());
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesBegin, {{1, {5, 5}}}), Strings{"new began 1"});
+    EXPECT_EQ(releaseKey(), Strings{"new"});
+}
+
 }  // namespace

@@ -309,3 +309,30 @@ TEST_F(MenuTest, ImageItemMakesSpritesFromFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuTest, ASecondFingerOnAnItemIsSwallowedAndPressesNothing) {
+    MenuItem* item = addItem("play");
+    std::vector<int> below;
+    auto listener = std::make_unique<engine::EventListenerTouchAllAtOnce>();
+    listener->onTouchesBegan = [&below](const std::vector<engine::Touch*>& touches,
+                                        engine::Event*) {
+        for (const engine::Touch* t : touches) {
+            below.push_back(t->getId());
+        }
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(std::move(listener), scene_);
+
+    dispatcher()->handleTouchesBegin({{0, kOn}});
+    dispatcher()->handleTouchesBegin({{1, kOn + Vec2(10, 0)}});
+    EXPECT_TRUE(below.empty()) << "nothing below hears a finger that landed on the item";
+    // The second finger lifting over the item neither activates it nor ends the first press.
+    dispatcher()->handleTouchesEnd({{1, kOn}});
+    EXPECT_TRUE(activated_.empty());
+    EXPECT_TRUE(item->isSelected());
+    dispatcher()->handleTouchesEnd({{0, kOn}});
+    EXPECT_EQ(activated_, std::vector<std::string>{"play"});
+}
+
+}  // namespace

@@ -154,6 +154,7 @@ TEST_P(ModeScreenLocks, OpensTheLevelsTheProgressHasReached) {
 
 INSTANTIATE_TEST_SUITE_P(Progress, ModeScreenLocks,
                          ::testing::Values(LockCase{0, 0, 1},   // fresh install
+                                           LockCase{-3, 0, 1},  // damaged store: level 1 stays open
                                            LockCase{1, 0, 1},   // level 1 half done
                                            LockCase{2, 0, 2},   // level 1 done
                                            LockCase{40, 2, 1},  // chapter 3 just opened
@@ -188,7 +189,7 @@ TEST_P(ModeScreenChapter, NamesTheChaptersLevels) {
         const Node* thumb = item->getChildByName("levelThumbnail");
         ASSERT_NE(thumb, nullptr);
         EXPECT_EQ(imageOf(thumb),
-                  std::to_string(chapter + 1) + "_" + std::to_string(slot + 1) + ".jpg");
+                  std::to_string(chapter + 1) + "_" + std::to_string(slot + 1) + "_thumb.jpg");
         EXPECT_EQ(thumb->getLocalZOrder(), -1);
     }
 }
@@ -261,12 +262,11 @@ TEST_P(ModeScreenPlayable, DifferenceStageWaitsForTheHiddenStage) {
     EXPECT_EQ(screen->stagePlayButtons[1]->isEnabled(), c.difference);
 }
 
-INSTANTIATE_TEST_SUITE_P(Progress, ModeScreenPlayable,
-                         ::testing::Values(PlayableCase{0, 1, true, false},
-                                           PlayableCase{1, 1, true, true},
-                                           PlayableCase{2, 1, true, true},
-                                           PlayableCase{2, 2, true, false},
-                                           PlayableCase{3, 2, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Progress, ModeScreenPlayable,
+    ::testing::Values(PlayableCase{0, 1, true, false}, PlayableCase{-3, 1, true, false},
+                      PlayableCase{1, 1, true, true}, PlayableCase{2, 1, true, true},
+                      PlayableCase{2, 2, true, false}, PlayableCase{3, 2, true, true}));
 
 struct StarCase {
     int best;

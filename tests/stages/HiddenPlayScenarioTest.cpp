@@ -338,11 +338,13 @@ TEST(HiddenPlayScenario, ButtonsAndTheBackKeyLeaveFromEveryState) {
         Scenario s = startLevel(1, 0.5);
         json d = s.dump();
         const Point pause = positionOf(d, "pauseButton");
-        s.tap(pause.x, pause.y).wait(0.3).mark();
+        s.tap(pause.x, pause.y).wait(0.3);
+        const json paused = s.dump();
+        s.mark();
         if (button.empty()) {
             s.add("key back");
         } else {
-            const Point p = positionOf(d, button);
+            const Point p = positionOf(paused, button);
             s.tap(p.x, p.y);
         }
         s.wait(0.1);
@@ -383,24 +385,18 @@ namespace {
 
 // The generated assets, with level 1's data file cut to three objects and the atlas frame of
 // its second object taken out.
-class DamagedLevel {
+class DamagedLevel : public AssetOverlay {
   public:
     DamagedLevel() {
-        namespace fs = std::filesystem;
-        for (const auto& entry : fs::directory_iterator(HS_ASSET_DIR)) {
-            fs::create_symlink(entry.path(), dir_.path() / entry.path().filename());
-        }
         const auto positions = objectPositions(1);
-        fs::remove(dir_.path() / "1_ObjectPoints.plist");
         std::string xs, ys;
         for (int i = 0; i < 3; ++i) {
             xs += "<integer>" + std::to_string(int(positions[size_t(i)].x)) + "</integer>";
             ys += "<integer>" + std::to_string(int(768 - positions[size_t(i)].y)) + "</integer>";
         }
-        testsupport::writeFile(
-            dir_.file("1_ObjectPoints.plist"),
-            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>1-1x</key><array>" + xs +
-                "</array><key>1-1y</key><array>" + ys + "</array></dict></plist>");
+        replace("1_ObjectPoints.plist",
+                "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>1-1x</key><array>" + xs +
+                    "</array><key>1-1y</key><array>" + ys + "</array></dict></plist>");
         std::ifstream in(std::string(HS_ASSET_DIR) + "/1_1_default.plist");
         std::stringstream atlas;
         atlas << in.rdbuf();
@@ -408,15 +404,8 @@ class DamagedLevel {
         const size_t key = text.find("<key>mainobj2.png</key>");
         const size_t end = text.find("</dict>", key);
         text.erase(key, end + 7 - key);
-        fs::remove(dir_.path() / "1_1_default.plist");
-        testsupport::writeFile(dir_.file("1_1_default.plist"), text);
+        replace("1_1_default.plist", text);
     }
-    std::vector<std::string> options() const {
-        return {"--seed", "7", "--assets", dir_.path().string()};
-    }
-
-  private:
-    testsupport::TempDir dir_;
 };
 
 TEST(HiddenPlayScenario, AShortDataFileAndAMissingFrameLeaveAPlayableStage) {
@@ -440,7 +429,8 @@ TEST(HiddenPlayScenario, AShortDataFileAndAMissingFrameLeaveAPlayableStage) {
     }
     const Point pause = positionOf(d, "pauseButton");
     s.tap(pause.x, pause.y).wait(0.3);
-    EXPECT_TRUE(node(s.dump(), "pauseLayer")["visible"].get<bool>());
+    d = s.dump();
+    EXPECT_TRUE(node(d, "pauseLayer")["visible"].get<bool>());
     const Point resume = positionOf(d, "resumeButton");
     s.tap(resume.x, resume.y).wait(0.3);
     s.tap(positions[0].x, positions[0].y).wait(0.6).tap(positions[2].x, positions[2].y).wait(3.2);

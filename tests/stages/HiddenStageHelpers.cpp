@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/assets/PlistReader.h"
 
@@ -47,6 +48,12 @@ Point positionOf(const json& dump, const std::string& name) {
     return {n["pos"][0].get<float>(), n["pos"][1].get<float>()};
 }
 
+Point centreOf(const json& dump, const std::string& name) {
+    const json& w = testsupport::node(dump, name)["world"];
+    return {(w[0].get<float>() + w[2].get<float>()) / 2,
+            (w[1].get<float>() + w[3].get<float>()) / 2};
+}
+
 Scenario startLevel(int level, double extraWait) {
     Scenario s;
     s.add("scene 5 " + std::to_string(level));
@@ -86,6 +93,58 @@ Point emptySpot(int level) {
         }
     }
     return best;
+}
+
+AssetOverlay::AssetOverlay() {
+    for (const auto& entry : std::filesystem::directory_iterator(HS_ASSET_DIR)) {
+        std::filesystem::create_symlink(entry.path(), dir_.path() / entry.path().filename());
+    }
+}
+
+void AssetOverlay::replace(const std::string& name, const std::string& content) {
+    std::filesystem::remove(dir_.path() / name);
+    testsupport::writeFile(dir_.file(name), content);
+}
+
+std::vector<std::string> AssetOverlay::options() const {
+    return {"--seed", "7", "--assets", dir_.path().string()};
+}
+
+std::vector<Point> differences(int level) {
+    const int slot = level % 10 == 0 ? 10 : level % 10;
+    const auto r = engine::PlistReader::parseFile(std::string(HS_ASSET_DIR) + "/diffPoint" +
+                                                  std::to_string(level) + ".plist");
+    EXPECT_TRUE(r.ok) << r.error;
+    const auto& xs = r.root.asMap().at(std::to_string(slot) + "-1x").asVector();
+    const auto& ys = r.root.asMap().at(std::to_string(slot) + "-1y").asVector();
+    std::vector<Point> out;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        out.push_back({float(xs[i].asInt()), float(ys[i].asInt())});
+    }
+    return out;
+}
+
+Scenario startDiff(int level, std::vector<std::string> options) {
+    Scenario s(std::move(options));
+    s.add("scene 6 " + std::to_string(level)).wait(2.1);
+    return s;
+}
+
+namespace {
+Point rightHalfCopy(Point raw) {
+    return {float((int(raw.x) + 512) % 1024), 768 - raw.y};
+}
+}  // namespace
+
+Point differenceSpot(int level, int i) {
+    return rightHalfCopy(differences(level).at(size_t(i)));
+}
+
+void findAllDifferences(Scenario& s, int level) {
+    for (const Point& raw : differences(level)) {
+        const Point p = rightHalfCopy(raw);
+        s.tap(p.x, p.y);
+    }
 }
 
 }  // namespace stagetest

@@ -244,19 +244,6 @@ void drawPopupBox(Canvas& c, Rng&) {
     }
 }
 
-void drawScoreBox(Canvas& c, const std::string& caption, Rgb face, Rgb lip) {
-    cairo_t* cr = c.cr();
-    const double w = c.width();
-    const double h = c.height();
-    FP::slab(cr, 1, 1, w - 2, h - 2, 16, face, lip, 5, 2);
-    FP::text(cr, caption, w / 2, 14, 14, P::kWhite, w - 20, 2, lip);
-    // The well the score is written in, 15 points below the image's centre; dark, because the
-    // game writes the score in white.
-    FP::roundedRect(cr, 10, 24, w - 20, h - 34, 10);
-    FP::setColor(cr, lip);
-    cairo_fill(cr);
-}
-
 void drawStarPlate(Canvas& c, const std::string& caption, Rgb edge) {
     cairo_t* cr = c.cr();
     const double w = c.width();
@@ -298,6 +285,19 @@ ArtPiece roundIcon(const char* name, int size, Icon icon, Rgb face, Rgb lip) {
 
 }  // namespace
 
+void ScreenArt::drawScoreFrame(Canvas& c, const std::string& caption, Rgb face, Rgb lip) {
+    cairo_t* cr = c.cr();
+    const double w = c.width();
+    const double h = c.height();
+    FP::slab(cr, 1, 1, w - 2, h - 2, 16, face, lip, 3, 2);
+    FP::text(cr, caption, w / 2, 11, 12, P::kWhite, w - 20, 2, lip);
+    // The well the number is written in, white, centred 15 points below the image's centre:
+    // dark, and deep enough for digits of size 25 (top-down 36 to 54).
+    FP::roundedRect(cr, 8, 21, w - 16, h - 25, 9);
+    FP::setColor(cr, lip);
+    cairo_fill(cr);
+}
+
 std::vector<ArtPiece> ScreenArt::pieces() {
     std::vector<ArtPiece> p = {
         {"lbox.jpg", 1024, 768, drawSplash},
@@ -328,7 +328,7 @@ std::vector<ArtPiece> ScreenArt::pieces() {
         {"lock.png", 100, 120, drawLock},
         {"level_screen_box.png", 540, 420, drawPopupBox},
         {"level_screen_score-box.png", 150, 60,
-         [](Canvas& c, Rng&) { drawScoreBox(c, "SCORE", P::kTeal, P::kTealDark); }},
+         [](Canvas& c, Rng&) { ScreenArt::drawScoreFrame(c, "SCORE", P::kTeal, P::kTealDark); }},
         {"level_screen_popup_img_0.png", 200, 90,
          [](Canvas& c, Rng&) { drawStarPlate(c, "HIDDEN OBJECTS", P::kTealDark); }},
         {"level_screen_popup_img_1.png", 200, 90,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tools/assetgen/MenuArtGenerator.h"
@@ -26,10 +27,13 @@ namespace assetgen {
 //                           126x150 window for the level thumbnail; the "Level n" tab on top
 //   level_screen_box 540x420   popup box and completion panel
 //   level_screen_popup_img 200x90   star plates: 3 stars (popup) or 5 (panel) of 36x36
-//   level_screen_score-box 150x60   score label 15 below its centre
+//   level_screen_score-box 150x60   score label 15 below its centre, inside the dark well
 class ScreenArt {
   public:
     static std::vector<ArtPiece> pieces();
+    // A 150x60 frame with its caption on top and a dark well for a white number: the score
+    // boxes of the level popup and the completion panel, and the panel's best-score frame.
+    static void drawScoreFrame(Canvas& c, const std::string& caption, Rgb face, Rgb lip);
 };
 
 }  // namespace assetgen

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/assetgen/FlatPainter.h"
+#include "tools/assetgen/ScreenArt.h"
 
 namespace assetgen {
 namespace {
@@ -65,7 +66,9 @@ void drawArmedHint(Canvas& c, Rng&) {
 
 void drawClock(Canvas& c, Rng&) {
     cairo_t* cr = c.cr();
-    const double w = c.width();
+    // The body stops 6 points short of the image's right edge: the hidden-object stage's found
+    // counter starts there on a 4:3 screen.
+    const double w = c.width() - 6;
     FP::roundedRect(cr, w / 2 - 9, 0, 18, 10, 3);
     FP::setColor(cr, P::kTeal);
     cairo_fill(cr);
@@ -240,16 +243,7 @@ std::vector<ArtPiece> StageArt::pieces() {
         titleRibbon("popup_gameover.png", "TIME'S UP!", P::kCoral, P::kCoralDark),
         titleRibbon("GAME-COMPLETED.png", "ALL LEVELS DONE!", P::kYellow, P::kOrangeDark),
         {"popup_high-score.png", 150, 60,
-         [](Canvas& c, Rng&) {
-             cairo_t* cr = c.cr();
-             const double w = c.width();
-             FP::slab(cr, 1, 1, w - 2, c.height() - 2, 16, P::kYellow, P::kOrangeDark, 5, 2);
-             FP::text(cr, "BEST", w / 2, 14, 14, P::kWhite, w - 20, 2, P::kOrangeDark);
-             // A dark well: the game writes the best score in white.
-             FP::roundedRect(cr, 10, 24, w - 20, c.height() - 34, 10);
-             FP::setColor(cr, P::kOrangeDark);
-             cairo_fill(cr);
-         }},
+         [](Canvas& c, Rng&) { ScreenArt::drawScoreFrame(c, "BEST", P::kYellow, P::kOrangeDark); }},
         {"rate-bg.png", 1024, 768, drawRatePrompt},
         pill("rate_now.png", 160, 64, "RATE NOW", P::kOrange, P::kOrangeDark, Icon::Star),
         pill("rate_later.png", 160, 64, "LATER", P::kGrey, P::kGreyDark, Icon::Next),

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web version (SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, FreeType,
-# zlib, pugixml, SQLite) with Emscripten from Debian's source packages, into build-web/deps.
+# zlib, pugixml, SQLite, libjpeg-turbo) with Emscripten from Debian's source packages, into
+# build-web/deps.
 # Each library is rebuilt only when its recipe below changes; a clean clone needs `deb-src`
 # lines for `apt-get source`, which this script adds when run as root.
 #
@@ -37,6 +38,11 @@ recipes=(
   # browser's file system has no shared memory.
   "sqlite sqlite3 amalgamation -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION
      -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0"
+  # The engine's JPEG decoder; WebAssembly has no use for its x86 SIMD code. CMake cannot read
+  # type sizes from a wasm object, so they are given (wasm32).
+  "libjpeg_turbo libjpeg-turbo cmake -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF
+     -DWITH_TURBOJPEG=ON -DWITH_JAVA=OFF -DHAVE_SIZE_T=TRUE -DSIZE_T=4
+     -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4"
 )
 
 log() { echo "web deps: $*" >&2; }

@@ -1,0 +1,55 @@
+#include "app/LevelScripts.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/assets/PlistReader.h"
+#include "stages/HiddenStageHelpers.h"
+
+namespace apptest {
+namespace {
+
+constexpr int kPasses = 3;
+// Between passes: the objects found go out of reach.
+constexpr double kPassWait = 0.6;
+// The ready banner, then the clock starts.
+constexpr double kBannerWait = 2.1;
+// The last find's animation, the 1 s before the stage scores, and a margin.
+constexpr double kScoreWait = 2.0;
+
+}  // namespace
+
+std::string clearHiddenStage(int level) {
+    std::ostringstream s;
+    s << "scene 5 " << level << "\nwait " << kBannerWait << "\n";
+    const auto positions = stagetest::objectPositions(level);
+    for (int pass = 0; pass < kPasses; ++pass) {
+        for (const auto& p : positions) {
+            s << "tap " << p.x << " " << p.y << "\n";
+        }
+        s << "wait " << kPassWait << "\n";
+    }
+    s << "wait " << kScoreWait << "\n";
+    return s.str();
+}
+
+std::string clearDifferenceStage(int level) {
+    const int slot = level % 10 == 0 ? 10 : level % 10;
+    const auto data = engine::PlistReader::parseFile(std::string(HS_ASSET_DIR) + "/diffPoint" +
+                                                     std::to_string(level) + ".plist");
+    EXPECT_TRUE(data.ok) << data.error;
+    std::ostringstream s;
+    s << "scene 6 " << level << "\nwait " << kBannerWait << "\n";
+    if (data.ok) {
+        const auto& xs = data.root.asMap().at(std::to_string(slot) + "-1x").asVector();
+        const auto& ys = data.root.asMap().at(std::to_string(slot) + "-1y").asVector();
+        for (size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+            s << "tap " << (xs[i].asInt() + 512) % 1024 << " " << 768 - ys[i].asInt() << "\n";
+        }
+    }
+    s << "wait " << kScoreWait << "\n";
+    return s.str();
+}
+
+}  // namespace apptest
