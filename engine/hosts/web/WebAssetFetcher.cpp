@@ -7,13 +7,11 @@
 #include "engine/services/Log.h"
 
 // Resolves to the byte count, or to minus the HTTP status (-1 when no answer came). Each fetch is
-// noted in Module.hsFetches for the page; Module.hsWaiting counts the waits under way, during
-// which the game is in the middle of a frame.
+// noted in Module.hsFetches for the page.
 EM_ASYNC_JS(int, hs_fetch_asset, (const char* urlText, const char* pathText), {
     const url = UTF8ToString(urlText);
     const path = UTF8ToString(pathText);
     const started = performance.now();
-    Module.hsWaiting = (Module.hsWaiting || 0) + 1;
     let bytes;
     try {
         const response = await fetch(url);
@@ -23,8 +21,6 @@ EM_ASYNC_JS(int, hs_fetch_asset, (const char* urlText, const char* pathText), {
         bytes = new Uint8Array(await response.arrayBuffer());
     } catch (error) {
         return -1;
-    } finally {
-        Module.hsWaiting--;
     }
     FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
     FS.writeFile(path, bytes);
