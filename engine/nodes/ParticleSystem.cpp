@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/assets/FileUtils.h"
 #include "engine/assets/Texture.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/nodes/ParticleConfigCache.h"
