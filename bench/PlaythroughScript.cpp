@@ -21,9 +21,8 @@ namespace {
 constexpr int kLevels = 150;
 constexpr int kPoints = 10;
 constexpr float kHeight = 768;
-// An object that joins the list grows in for 0.5 s, and one found in its first 0.2 s stays
-// listed. The panel takes taps 2.5 s after the last find, so the taps that follow it (at most
-// ten) end before: a tap every 0.22 s plus its frame.
+// The panel takes taps 2.5 s after the last find, so the taps that follow it (at most ten) end
+// before: a tap every 0.22 s plus its frame.
 constexpr double kObjectWait = 0.22;
 constexpr double kDifferenceWait = 0.05;
 // The panel is fully in 3 s after the last object is found and 2.5 s after the last

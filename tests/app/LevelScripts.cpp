@@ -4,7 +4,6 @@
 
 #include <sstream>
 
-#include "engine/assets/PlistReader.h"
 #include "stages/HiddenStageHelpers.h"
 
 namespace apptest {
@@ -35,18 +34,11 @@ std::string clearHiddenStage(int level) {
 }
 
 std::string clearDifferenceStage(int level) {
-    const int slot = level % 10 == 0 ? 10 : level % 10;
-    const auto data = engine::PlistReader::parseFile(std::string(HS_ASSET_DIR) + "/diffPoint" +
-                                                     std::to_string(level) + ".plist");
-    EXPECT_TRUE(data.ok) << data.error;
     std::ostringstream s;
     s << "scene 6 " << level << "\nwait " << kBannerWait << "\n";
-    if (data.ok) {
-        const auto& xs = data.root.asMap().at(std::to_string(slot) + "-1x").asVector();
-        const auto& ys = data.root.asMap().at(std::to_string(slot) + "-1y").asVector();
-        for (size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
-            s << "tap " << (xs[i].asInt() + 512) % 1024 << " " << 768 - ys[i].asInt() << "\n";
-        }
+    for (size_t i = 0; i < stagetest::differences(level).size(); ++i) {
+        const stagetest::Point p = stagetest::differenceSpot(level, int(i));
+        s << "tap " << p.x << " " << p.y << "\n";
     }
     s << "wait " << kScoreWait << "\n";
     return s.str();

@@ -169,7 +169,9 @@ TEST(ProgressKillTest, KillsAtRandomMomentsLoseNoCommittedValueAndMoveNoFileAsid
     ASSERT_FALSE(whole.killed);
     ASSERT_EQ(whole.dumped.size(), size_t(kStagesPerRun));
     ASSERT_EQ(whole.dumped.back().at("level"), std::to_string(kStagesPerRun)) << whole.err;
-    std::uniform_int_distribution<Clock::rep> killAt(0, whole.took.count());
+    // Kills land anywhere within the shortest run seen, so that a machine busier for the first
+    // run than for the rest still kills nearly every run.
+    Clock::duration shortest = whole.took;
 
     Values committed = nextStart(store, "after the whole run");
     const int target = killRounds();
@@ -181,9 +183,13 @@ TEST(ProgressKillTest, KillsAtRandomMomentsLoseNoCommittedValueAndMoveNoFileAsid
     for (int round = 0; kills < target && round < 3 * target; ++round) {
         const std::string when = "round " + std::to_string(round);
         const int progress = engine::KeyValueStore::parseInteger(committed["level"]);
-        const Outcome run = runGame(dir, store, playFrom(progress), seed + unsigned(round),
-                                    Clock::duration(killAt(rng)));
+        const Outcome run = runGame(
+            dir, store, playFrom(progress), seed + unsigned(round),
+            Clock::duration(std::uniform_int_distribution<Clock::rep>(0, shortest.count())(rng)));
         kills += run.killed;
+        if (!run.killed) {
+            shortest = std::min(shortest, run.took);
+        }
         // With nothing failing, every set was committed when it returned, so each dump shows
         // committed values only; a store complaint would void that.
         EXPECT_EQ(run.err.find("KeyValueStore"), std::string::npos) << when << ": " << run.err;
