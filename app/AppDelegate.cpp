@@ -3,6 +3,7 @@
 #include "app/GameController.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/services/KeyValueStore.h"
 
 namespace game {
 
@@ -36,6 +37,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
+    // Values the store could not write during play get another chance: a backgrounded app may
+    // be ended without further notice.
+    engine::KeyValueStore::getInstance().flush();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -5,7 +5,7 @@
 namespace game {
 
 // The application object: display set-up at launch, and the frame loop stopped while the app
-// is in the background.
+// is in the background, with the saved values it still holds written out on the way there.
 class AppDelegate : public engine::Application {
   public:
     static constexpr float kDesignWidth = 1024;

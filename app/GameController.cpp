@@ -1,5 +1,7 @@
 #include "app/GameController.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -173,6 +175,13 @@ int GameController::getIntegerForKey(const char* key, int defaultValue) {
 
 void GameController::setIntegerForKey(const char* key, int value) {
     setStringForKey(key, std::to_string(value));
+}
+
+int GameController::addToIntegerForKey(const char* key, int amount) {
+    const int64_t sum = int64_t(getIntegerForKey(key, 0)) + amount;
+    const int value = int(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
+    setIntegerForKey(key, value);
+    return value;
 }
 
 int GameController::getLevelProgress() {

@@ -54,6 +54,9 @@ class GameController {
     void setBoolForKey(const char* key, bool value);
     int getIntegerForKey(const char* key, int defaultValue);
     void setIntegerForKey(const char* key, int value);
+    // Adds amount to the stored integer (0 when missing) and stores the sum, held at the 32-bit
+    // limits: saved data may already stand at one. Returns what it stored.
+    int addToIntegerForKey(const char* key, int amount);
     // The saved "level": stages completed in order. A negative value (a damaged or edited store)
     // counts as none, so that the first level can always be played.
     int getLevelProgress();

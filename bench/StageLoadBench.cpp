@@ -1,25 +1,37 @@
-// Building the hidden-object stage of a level, from the router's request to the end of the
-// first frame, against decoding the same image files with the same decoder in this process.
-// The stage should cost little more than its images: the ratio is reported as a counter.
+// Building a screen, from the router's request to the end of its first frame, against decoding
+// the same image files in this process with the fastest decoders at hand (TurboJPEG for JPEG,
+// stb_image for PNG, each file read from disk as the game reads it). A screen should cost
+// little more than its images: the ratio is reported as a counter, with the time to draw the
+// built screen off-screen once (draw_ms) beside it.
+//
+// Every iteration starts cold: no texture, atlas, emitter or font is cached.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
+#include <stb_image.h>
+#include <turbojpeg.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/GameController.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/FontCache.h"
-#include "engine/assets/ImageLoader.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/nodes/ParticleConfigCache.h"
+#include "engine/render/OffscreenRenderer.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 
 namespace {
+
+using game::GameController;
 
 constexpr float kFrame = 1.0f / 60;
 
@@ -27,27 +39,69 @@ void resetCaches() {
     engine::Director::resetInstance();
     engine::TextureCache::getInstance().removeAllTextures();
     engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    engine::ParticleConfigCache::getInstance().clear();
     engine::FontCache::getInstance().clear();
 }
 
-std::vector<std::string> imagesOfStage(int level) {
-    resetCaches();
-    engine::Director::getInstance()->runWithScene(engine::Scene::create());
-    game::GameController::getInstance()->createScene(game::GameController::kHiddenStage, level, 0);
+void buildScreen(int type, int level) {
+    GameController::getInstance()->createScene(type, level, 0);
     engine::Director::getInstance()->mainLoop(kFrame);
-    return engine::TextureCache::getInstance().keys();
 }
 
-void BM_StageCreation(benchmark::State& state) {
-    const int level = int(state.range(0));
+// The image files a screen decodes, found by building it once.
+std::vector<std::string> imagesOf(int type, int level) {
+    resetCaches();
+    engine::Director::getInstance()->runWithScene(engine::Scene::create());
+    buildScreen(type, level);
+    std::vector<std::string> paths;
+    for (const std::string& key : engine::TextureCache::getInstance().keys()) {
+        if (const auto path = engine::FileUtils::getInstance().fullPathForFilename(key)) {
+            paths.push_back(*path);
+        }
+    }
+    return paths;
+}
+
+void decodeFastest(tjhandle tj, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                               std::istreambuf_iterator<char>()};
+        int w = 0;
+        int h = 0;
+        int channels = 0;
+        int subsampling = 0;
+        int colourspace = 0;
+        if (bytes.size() > 2 && bytes[0] == 0xff && bytes[1] == 0xd8 &&
+            tjDecompressHeader3(tj, bytes.data(), bytes.size(), &w, &h, &subsampling,
+                                &colourspace) == 0) {
+            auto* pixels = static_cast<unsigned char*>(std::malloc(size_t(w) * size_t(h) * 3));
+            tjDecompress2(tj, bytes.data(), bytes.size(), pixels, w, 0, h, TJPF_RGB,
+                          TJFLAG_ACCURATEDCT);
+            benchmark::DoNotOptimize(pixels);
+            std::free(pixels);
+        } else {
+            stbi_uc* pixels =
+                stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 0);
+            benchmark::DoNotOptimize(pixels);
+            stbi_image_free(pixels);
+        }
+    }
+}
+
+void BM_ScreenBuild(benchmark::State& state) {
+    const int type = int(state.range(0));
+    const int level = int(state.range(1));
     engine::Log::setMinimumLevel(engine::LogLevel::Error);
     engine::FileUtils::getInstance().setSearchRoot(HS_BENCH_ASSET_DIR);
     engine::KeyValueStore::getInstance().open(":memory:");
-    game::GameController* gc = game::GameController::getInstance();
-    const std::vector<std::string> images = imagesOfStage(level);
+    const std::vector<std::string> images = imagesOf(type, level);
+    tjhandle tj = tjInitDecompress();
+    engine::OffscreenRenderer offscreen({1024, 768});
 
-    double stageSeconds = 0;
+    double buildSeconds = 0;
     double decodeSeconds = 0;
+    double drawSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         resetCaches();
@@ -55,27 +109,36 @@ void BM_StageCreation(benchmark::State& state) {
         state.ResumeTiming();
 
         const uint64_t t0 = SDL_GetPerformanceCounter();
-        gc->createScene(game::GameController::kHiddenStage, level, 0);
-        engine::Director::getInstance()->mainLoop(kFrame);
+        buildScreen(type, level);
         const uint64_t t1 = SDL_GetPerformanceCounter();
-        for (const auto& name : images) {
-            const auto path = engine::FileUtils::getInstance().fullPathForFilename(name);
-            if (path) {
-                SDL_FreeSurface(engine::ImageLoader::decodeFile(*path, nullptr));
-            }
-        }
+        decodeFastest(tj, images);
         const uint64_t t2 = SDL_GetPerformanceCounter();
+        offscreen.render(*engine::Director::getInstance()->getRunningScene(), {1024, 768});
+        const uint64_t t3 = SDL_GetPerformanceCounter();
         const double f = double(SDL_GetPerformanceFrequency());
-        stageSeconds += double(t1 - t0) / f;
+        buildSeconds += double(t1 - t0) / f;
         decodeSeconds += double(t2 - t1) / f;
+        drawSeconds += double(t3 - t2) / f;
     }
-    state.counters["stage_ms"] = stageSeconds * 1000 / double(state.iterations());
-    state.counters["decode_ms"] = decodeSeconds * 1000 / double(state.iterations());
-    state.counters["ratio"] = decodeSeconds > 0 ? stageSeconds / decodeSeconds : 0;
+    const double n = double(state.iterations());
+    state.counters["build_ms"] = buildSeconds * 1000 / n;
+    state.counters["fastest_decode_ms"] = decodeSeconds * 1000 / n;
+    state.counters["ratio"] = decodeSeconds > 0 ? buildSeconds / decodeSeconds : 0;
+    state.counters["draw_ms"] = drawSeconds * 1000 / n;
     state.counters["images"] = double(images.size());
+    tjDestroy(tj);
     resetCaches();
 }
-BENCHMARK(BM_StageCreation)->Arg(1)->Arg(145)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ScreenBuild)
+    ->ArgNames({"screen", "level"})
+    ->Args({GameController::kHiddenStage, 1})
+    ->Args({GameController::kHiddenStage, 145})
+    ->Args({GameController::kDifferenceStage, 1})
+    ->Args({GameController::kDifferenceStage, 145})
+    ->Args({GameController::kChapterSelection, 0})
+    ->Args({GameController::kLevelSelection, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 

@@ -115,14 +115,14 @@ void ModeScreen::buildLevelBox(int chapter, int slot) {
     box->setPosition(0.69f * boxSize.width + float(column) * 1.1f * boxSize.width,
                      (slot < 5 ? 1.8f : 0.6f) * boxSize.height);
 
-    char text[32];
+    char text[48];
     std::snprintf(text, sizeof text, "Level %d", index + 1);
     auto number = engine::Label::createWithTTF(text, kLevelFont, 20);
     number->setName("levelNumberLabel");
     number->setPosition(boxSize.width / 2, boxSize.height - 5);
     box->addChild(std::move(number));
 
-    std::snprintf(text, sizeof text, "%d_%d.jpg", chapter + 1, slot + 1);
+    std::snprintf(text, sizeof text, "%d_%d_thumb.jpg", chapter + 1, slot + 1);
     auto thumb = engine::Sprite::create(text);
     thumb->setName("levelThumbnail");
     const engine::Size thumbSize = thumb->getContentSize();

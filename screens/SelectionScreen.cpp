@@ -109,7 +109,7 @@ void SelectionScreen::createChapterPage(int chapter) {
     caption->setPosition(325, 240);
     box->addChild(std::move(caption));
 
-    auto thumb = Sprite::create(std::to_string(n) + "_1.jpg");
+    auto thumb = Sprite::create(std::to_string(n) + "_1_thumb.jpg");
     thumb->setName("chapterThumbnail");
     thumb->setPosition(boxSize.width / 2, boxSize.height / 2);
     const Size thumbSize = thumb->getContentSize();

@@ -41,7 +41,7 @@ void SplashScreen::loadStoredData() {
     gc->setSFXEnabled(gc->getBoolForKey(keys::kSfxEnabled, true));
     gc->setBGMEnabled(gc->getBoolForKey(keys::kBgmEnabled, true));
     gc->seVibrateEnabled(gc->getBoolForKey(keys::kVibrateEnabled, true));
-    gc->setIntegerForKey(keys::kGameCounter, gc->getIntegerForKey(keys::kGameCounter, 0) + 1);
+    gc->addToIntegerForKey(keys::kGameCounter, 1);
 }
 
 void SplashScreen::updateLoading(float) {

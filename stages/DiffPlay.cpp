@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "app/GameController.h"
 #include "app/SavedKeys.h"
@@ -18,6 +19,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
+#include "stages/LevelPoints.h"
 
 namespace game {
 namespace {
@@ -48,9 +50,6 @@ DiffPlay::DiffPlay(int level) : StageLayer(level, "DiffPlay") {
     createReadyLayer();
     initDiff();
     createHudLayer();
-    createPauseLayer();
-    createCompLayer();
-    createRateLayer();
 }
 
 int DiffPlay::ownSceneType() const {
@@ -86,18 +85,22 @@ void DiffPlay::initDiff() {
 
     hiddenSub = mainLevelNo % 10 == 0 ? 10 : mainLevelNo % 10;
     const std::string dataFile = "diffPoint" + std::to_string(mainLevelNo) + ".plist";
-    const LevelPoints points = readLevelPoints(dataFile, hiddenSub, size_t(kMaxDifferences));
-    diffCount = int(std::min({points.xs.size(), points.ys.size(), size_t(kMaxDifferences)}));
+    const LevelPoints points = LevelPoints::read(dataFile, hiddenSub, size_t(kMaxDifferences),
+                                                 {0, 1023, 0, int(winSize.height)});
+    // Refused entries are left out; off the picture a difference could never be found, so a
+    // point there is kept on its half's edge.
+    std::vector<LevelPoints::Point> usable;
+    for (const auto& target : points.targets) {
+        if (target) {
+            usable.push_back(
+                {std::clamp(target->x, 0, 1023), std::clamp(target->y, 0, int(winSize.height))});
+        }
+    }
+    diffCount = int(usable.size());
     for (const int offset : {0, 512}) {
         for (int i = 0; i < diffCount; ++i) {
-            int x = points.xs[size_t(i)];
-            if (x < 0 || x > 1023) {
-                // A point off the picture could never be found: keep it on its half's edge.
-                engine::Log::warning("%s: '%d-1x' entry %d is %d, outside 0 to 1023",
-                                     dataFile.c_str(), hiddenSub, i, x);
-                x = std::clamp(x, 0, 1023);
-            }
-            const float y = winSize.height - float(points.ys[size_t(i)]);
+            const int x = usable[size_t(i)].x;
+            const float y = winSize.height - float(usable[size_t(i)].y);
             auto box = engine::Sprite::create("clue_result_box.png");
             box->setName(indexed(offset == 0 ? "leftBoxes" : "rightBoxes", i));
             box->setPosition(float((x + offset) % 1024), y);
@@ -281,6 +284,7 @@ void DiffPlay::levelComplite(float) {
     }
     if (mainLevelNo % 10 == 0 &&
         !engine::KeyValueStore::getInstance().getBoolForKey(keys::kRateDone, false)) {
+        createRateLayer();
         rateLayer->runAction(engine::Sequence::create(
             engine::ScaleTo::create(0.0f, 0.0f), engine::Show::create(),
             engine::DelayTime::create(3.0f), engine::ScaleTo::create(0.2f, 1.0f)));

@@ -19,6 +19,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
+#include "stages/LevelPoints.h"
 
 namespace game {
 namespace {
@@ -62,8 +63,6 @@ HiddenPlay::HiddenPlay(int level) : StageLayer(level, "HiddenPlay") {
     createReadyLayer();
     initHiddenObj();
     createHudLayer();
-    createPauseLayer();
-    createCompLayer();
     engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(atlasName());
 }
 
@@ -117,12 +116,15 @@ void HiddenPlay::initHiddenObj() {
     cover->setPosition(centre);
     hintCover = sceneLayer->addChild(std::move(cover));
 
-    const LevelPoints points = readLevelPoints(numbered("", mainLevelNo, "_ObjectPoints.plist"),
-                                               hiddenSub, size_t(kObjectCount));
-    const size_t count = std::min({points.xs.size(), points.ys.size(), size_t(kObjectCount)});
+    const LevelPoints points =
+        LevelPoints::read(numbered("", mainLevelNo, "_ObjectPoints.plist"), hiddenSub,
+                          size_t(kObjectCount), {0, 1024, 0, int(winSize.height)});
     auto& frames = engine::SpriteFrameCache::getInstance();
-    for (size_t n = 0; n < count; ++n) {
+    for (size_t n = 0; n < points.targets.size(); ++n) {
         const int i = int(n);
+        if (!points.targets[n]) {
+            continue;
+        }
         const std::string objectFrame = numbered("mainobj", i + 1, ".png");
         const std::string listFrame = numbered("disobj", i + 1, ".png");
         if (!frames.getSpriteFrameByName(objectFrame) || !frames.getSpriteFrameByName(listFrame)) {
@@ -132,8 +134,8 @@ void HiddenPlay::initHiddenObj() {
                 i + 1);
             continue;
         }
-        float y = float(points.ys[n]);
-        float x = float(points.xs[n]);
+        float y = float(points.targets[n]->y);
+        float x = float(points.targets[n]->x);
         if (y <= 130) {
             y = 130;
         } else if (y > winSize.height - 150) {

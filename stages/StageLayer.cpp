@@ -5,7 +5,6 @@
 #include "app/GameController.h"
 #include "app/SavedKeys.h"
 #include "engine/actions/Actions.h"
-#include "engine/assets/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/input/EventDispatcher.h"
@@ -106,27 +105,6 @@ engine::MenuItemSprite* StageLayer::addHintButton(const std::string& image, int 
     return button;
 }
 
-StageLayer::LevelPoints StageLayer::readLevelPoints(const std::string& file, int slot,
-                                                    size_t expected) {
-    const engine::ValueMap data = engine::FileUtils::getInstance().getValueMapFromFile(file);
-    const std::string keyX = std::to_string(slot) + "-1x";
-    const std::string keyY = std::to_string(slot) + "-1y";
-    LevelPoints points;
-    for (const auto& [key, out] : {std::pair{&keyX, &points.xs}, std::pair{&keyY, &points.ys}}) {
-        if (const auto it = data.find(*key); it != data.end()) {
-            for (const engine::Value& v : it->second.asVector()) {
-                out->push_back(v.asInt());
-            }
-        }
-    }
-    if (points.xs.size() < expected || points.ys.size() < expected) {
-        engine::Log::warning("%s: keys '%s' and '%s' hold %zu and %zu entries, expected %zu",
-                             file.c_str(), keyX.c_str(), keyY.c_str(), points.xs.size(),
-                             points.ys.size(), expected);
-    }
-    return points;
-}
-
 engine::MenuItemSprite* StageLayer::popupButton(engine::Node* parent, const std::string& image,
                                                 int tag, Vec2 position, bool aspectScaled,
                                                 const std::string& name) {
@@ -178,6 +156,9 @@ void StageLayer::startReadyAnimation() {
 }
 
 void StageLayer::createPauseLayer() {
+    if (pauseLayer) {
+        return;
+    }
     auto layer = engine::Layer::create();
     layer->setName("pauseLayer");
     pauseLayer = layer.get();
@@ -205,6 +186,9 @@ void StageLayer::createPauseLayer() {
 }
 
 void StageLayer::createCompLayer() {
+    if (compLayer) {
+        return;
+    }
     auto layer = engine::Layer::create();
     layer->setName("compLayer");
     compLayer = layer.get();
@@ -247,13 +231,12 @@ void StageLayer::createCompLayer() {
 
     // The panel's home, replay and menu buttons act as the pause overlay's buttons of the same
     // image because they carry the same tags.
-    popupButton(compLayer, "homePlay.png", pauseHomeButton->getTag(), {cx, 185}, true,
-                "compHomeButton");
-    compReplayButton = popupButton(compLayer, "replay.png", pauseReplayButton->getTag(),
-                                   {cx - 155, 255}, true, "compReplayButton");
+    popupButton(compLayer, "homePlay.png", kHomeTag, {cx, 185}, true, "compHomeButton");
+    compReplayButton =
+        popupButton(compLayer, "replay.png", kReplayTag, {cx - 155, 255}, true, "compReplayButton");
     nextButton = popupButton(compLayer, "next.png", kNextTag, {cx, 255}, true, "nextButton");
-    compMenuButton = popupButton(compLayer, "menuBtn.png", pauseMenuButton->getTag(),
-                                 {cx + 155, 255}, true, "compMenuButton");
+    compMenuButton =
+        popupButton(compLayer, "menuBtn.png", kMenuTag, {cx + 155, 255}, true, "compMenuButton");
     rateButton = popupButton(compLayer, "rate.png", kRateTag, {690, 430}, true, "rateButton");
     shareButton = popupButton(compLayer, "share.png", kShareTag, {690, 335}, true, "shareButton");
 
@@ -276,6 +259,9 @@ void StageLayer::createCompLayer() {
 }
 
 void StageLayer::createRateLayer() {
+    if (rateLayer) {
+        return;
+    }
     auto layer = engine::Layer::create();
     layer->setName("rateLayer");
     rateLayer = layer.get();
@@ -292,7 +278,7 @@ void StageLayer::createRateLayer() {
                     Vec2(float(bw * 0.5 + 90), float(laterH * 2.6)), true, "rateLaterButton");
     const double nowH = engine::Sprite::create("rate_now.png")->getContentSize().height;
     rateNowButton =
-        popupButton(rateLayer, "rate_now.png", rateButton->getTag(),
+        popupButton(rateLayer, "rate_now.png", kRateTag,
                     Vec2(float(bw * 0.5 - 90), float(nowH * 2.6)), true, "rateNowButton");
     rateLayer->setScale(0);
     addChild(std::move(layer), 8);
@@ -348,6 +334,7 @@ void StageLayer::gameOver() {
     StopTimer();
     pauseButton->setEnabled(false);
     closePlayInput();
+    createCompLayer();
     GameController* gc = GameController::getInstance();
     gc->playSFX("game_over.mp3");
     rateButton->setPositionX(rateButton->getPositionX() - 30);
@@ -393,6 +380,7 @@ void StageLayer::pulseNextButton(float large, float small) {
 }
 
 int StageLayer::completeStage() {
+    createCompLayer();
     GameController* gc = GameController::getInstance();
     gc->playSFX("levelcompleted.mp3");
     requestAd();
@@ -431,23 +419,23 @@ void StageLayer::call_popup_btn(engine::Node* sender) {
     GameController* gc = GameController::getInstance();
     const int t = sender->getTag();
     gc->playSFX("click.mp3");
-    auto is = [t](const engine::MenuItemSprite* member) { return member && member->getTag() == t; };
-    if (is(pauseHomeButton)) {
+    // Buttons of the same meaning share a tag, whichever overlay they are on.
+    if (t == kHomeTag) {
         gc->createScene(GameController::kMainMenu, 0, 0);
-    } else if (is(pauseReplayButton)) {
+    } else if (t == kReplayTag) {
         gc->createScene(ownSceneType(), mainLevelNo, 0);
-    } else if (is(nextButton)) {
+    } else if (t == kNextTag) {
         const auto [type, level] = nextScene();
         gc->createScene(type, level, 0);
-    } else if (is(pauseMenuButton)) {
+    } else if (t == kMenuTag) {
         gc->createScene(GameController::kLevelSelection, 0, 0);
-    } else if (is(rateButton)) {
+    } else if (t == kRateTag) {
         onRatePressed();
-    } else if (is(shareButton)) {
+    } else if (t == kShareTag) {
         gc->getExtras().showShareContent();
-    } else if (is(rateLaterButton)) {
+    } else if (t == kRateLaterTag) {
         rateLayer->setScale(0);
-    } else if (is(resumeButton)) {
+    } else if (t == kResumeTag) {
         // A stage that ended while paused stays ended: resume only closes the overlay.
         if (phase == Phase::Paused) {
             phase = Phase::Playing;
@@ -458,11 +446,12 @@ void StageLayer::call_popup_btn(engine::Node* sender) {
         pauseLayer->runAction(engine::Sequence::create(
             engine::DelayTime::create(0.0f),
             engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 0.0f))));
-    } else if (is(pauseButton)) {
+    } else if (t == kPauseTag) {
         if (phase != Phase::Playing) {
             return;
         }
         phase = Phase::Paused;
+        createPauseLayer();
         pauseLayer->setVisible(true);
         pauseLayer->runAction(engine::Sequence::create(
             engine::DelayTime::create(0.0f),

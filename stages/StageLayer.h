@@ -3,7 +3,6 @@
 #include <array>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/core/Layer.h"
 #include "engine/core/Size.h"
@@ -119,6 +118,8 @@ class StageLayer : public engine::Layer {
     void createKeyListener();
     void createReadyLayer();
     void startReadyAnimation();
+    // The other overlays are built when first shown (a stage left early never shows them, and
+    // the rate prompt shows after few stages): these do nothing once the overlay exists.
     void createPauseLayer();
     void createCompLayer();
     void createRateLayer();
@@ -154,14 +155,6 @@ class StageLayer : public engine::Layer {
                                           std::function<void(engine::Node*)> callback,
                                           const std::string& name, const std::string& labelName,
                                           engine::Label** countLabel);
-    // The two arrays of a level data file under "<slot>-1x" and "<slot>-1y", as integers; a
-    // missing file or key, or fewer than `expected` entries, is logged with the file and keys.
-    struct LevelPoints {
-        std::vector<int> xs;
-        std::vector<int> ys;
-    };
-    static LevelPoints readLevelPoints(const std::string& file, int slot, size_t expected);
-
     // The dark full-screen colour and the transparent backdrop button every overlay starts with.
     void addOverlayBase(engine::Node* overlay, uint8_t opacity);
     engine::MenuItemSprite* popupButton(engine::Node* parent, const std::string& image, int tag,

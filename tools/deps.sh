@@ -1,8 +1,10 @@
 # Debian packages the build, the tests and the game need. Sourced by ./test and ./play.
 HS_PACKAGES=(
   cmake g++ ninja-build pkg-config
+  clang libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpugixml-dev libsqlite3-dev nlohmann-json3-dev zlib1g-dev
+  libturbojpeg0-dev libstb-dev
   libcairo2-dev libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
@@ -10,9 +12,17 @@ HS_PACKAGES=(
   xvfb xauth
 )
 
+# The web version's build (Emscripten; tcl and dpkg-dev make its libraries from Debian's
+# sources) and its browser test (Chromium, Node.js). ./test skips the web part without them.
+HS_WEB_PACKAGES=(emscripten tcl dpkg-dev chromium nodejs)
+command -v npm >/dev/null || HS_WEB_PACKAGES+=(npm)
+
+# Prints the packages of the list given (HS_PACKAGES when none) that are not installed.
 hs_missing_packages() {
   local missing=()
-  for p in "${HS_PACKAGES[@]}"; do
+  local wanted=("$@")
+  [ $# -eq 0 ] && wanted=("${HS_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -20,10 +30,11 @@ hs_missing_packages() {
   echo "${missing[@]}"
 }
 
-# Installs what is missing when running as root; otherwise prints the command and fails.
+# Installs what is missing of the list given (HS_PACKAGES when none) when running as root;
+# otherwise prints the command and fails.
 hs_ensure_packages() {
   local missing
-  missing=$(hs_missing_packages)
+  missing=$(hs_missing_packages "$@")
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     echo "installing: $missing"

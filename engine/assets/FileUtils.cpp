@@ -9,8 +9,22 @@
 namespace engine {
 namespace {
 
-// Why a name may not be used, or nullptr when it is a plain path inside the root.
-const char* refusalReason(const std::string& name) {
+template <typename Container>
+std::optional<Container> readWhole(const std::string& path, const std::string& name) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    Container content(size > 0 ? static_cast<size_t>(size) : 0, 0);
+    in.seekg(0);
+    if (size < 0 || !in.read(reinterpret_cast<char*>(content.data()), size)) {
+        Log::warning("cannot read asset '%s'", name.c_str());
+        return std::nullopt;
+    }
+    return content;
+}
+
+}  // namespace
+
+const char* FileUtils::refusalReason(const std::string& name) {
     if (name.empty()) {
         return "empty name";
     }
@@ -38,21 +52,6 @@ const char* refusalReason(const std::string& name) {
     return nullptr;
 }
 
-template <typename Container>
-std::optional<Container> readWhole(const std::string& path, const std::string& name) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
-    Container content(size > 0 ? static_cast<size_t>(size) : 0, 0);
-    in.seekg(0);
-    if (size < 0 || !in.read(reinterpret_cast<char*>(content.data()), size)) {
-        Log::warning("cannot read asset '%s'", name.c_str());
-        return std::nullopt;
-    }
-    return content;
-}
-
-}  // namespace
-
 FileUtils& FileUtils::getInstance() {
     static FileUtils instance;
     return instance;
@@ -73,7 +72,8 @@ std::optional<std::string> FileUtils::fullPathForFilename(const std::string& nam
     }
     const std::filesystem::path full = root_ / name;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec)) {
+    if (!std::filesystem::is_regular_file(full, ec) &&
+        !(missingFile_ && missingFile_(name) && std::filesystem::is_regular_file(full, ec))) {
         return std::nullopt;
     }
     return full.string();

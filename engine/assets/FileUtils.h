@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,14 @@ class FileUtils {
     void setSearchRoot(const std::string& dir);
     std::string getSearchRoot() const;
 
+    // Asked for a name that passes the checks but is not under the root; returns whether the
+    // file is there now. A host whose assets arrive on demand (the web page) installs one.
+    using MissingFileHandler = std::function<bool(const std::string& name)>;
+    void setMissingFileHandler(MissingFileHandler handler) { missingFile_ = std::move(handler); }
+
+    // Why a name may not be used, or nullptr when it is a plain path inside the root. Lets a
+    // caller that reads the name from a file report the refusal with that file.
+    static const char* refusalReason(const std::string& name);
     // nullopt for a refused name (logged here) or a missing file (not logged: callers say what
     // was missing).
     std::optional<std::string> fullPathForFilename(const std::string& name) const;
@@ -37,6 +46,7 @@ class FileUtils {
     FileUtils() = default;
 
     std::filesystem::path root_ = ".";
+    MissingFileHandler missingFile_;
 };
 
 }  // namespace engine

@@ -1,8 +1,14 @@
 #include "engine/assets/ImageLoader.h"
 
+#include <cstring>
+#include <fstream>
 #include <limits>
+#include <memory>
+#include <optional>
 
 #include <SDL2/SDL_image.h>
+#include <stb_image.h>
+#include <turbojpeg.h>
 
 #include "engine/services/Log.h"
 
@@ -10,7 +16,7 @@ namespace engine {
 namespace {
 
 // PNG and JPEG are all the game ships; the others are welcome when the library has them.
-void initOnce() {
+void initSdlImageOnce() {
     static const bool initialised = [] {
         const int wanted = IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_TIF | IMG_INIT_WEBP;
         const int got = IMG_Init(wanted);
@@ -22,35 +28,197 @@ void initOnce() {
     static_cast<void>(initialised);
 }
 
-SDL_Surface* reportFailure(std::string* error, const std::string& why) {
-    if (error) {
-        *error = why;
+SDL_Surface* fail(std::string* problem, const std::string& why) {
+    if (problem) {
+        *problem = why;
     }
     return nullptr;
 }
 
-}  // namespace
-
-SDL_Surface* ImageLoader::decodeFile(const std::string& fullPath, std::string* error) {
-    initOnce();
-    SDL_Surface* surface = IMG_Load(fullPath.c_str());
-    return surface ? surface : reportFailure(error, IMG_GetError());
+std::string tooLarge(unsigned long width, unsigned long height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels is more than " +
+           std::to_string(ImageLoader::kMaxSide) + " on a side";
 }
 
-SDL_Surface* ImageLoader::decodeMemory(const std::vector<uint8_t>& bytes, std::string* error) {
-    if (bytes.empty()) {
-        return reportFailure(error, "no data");
+bool fitsLimit(unsigned long width, unsigned long height) {
+    return width <= unsigned(ImageLoader::kMaxSide) && height <= unsigned(ImageLoader::kMaxSide);
+}
+
+bool isPng(const uint8_t* data, size_t size) {
+    return size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0;
+}
+
+bool isJpeg(const uint8_t* data, size_t size) {
+    return size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff;
+}
+
+struct PngHeader {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint8_t bitDepth = 0;
+    uint8_t colourType = 0;
+};
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// The IHDR chunk, which a PNG must start with; nullopt when it does not.
+std::optional<PngHeader> pngHeader(const uint8_t* data, size_t size) {
+    constexpr size_t kIhdrEnd = 8 + 8 + 10;
+    if (size < kIhdrEnd || std::memcmp(data + 12, "IHDR", 4) != 0) {
+        return std::nullopt;
     }
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
-        return reportFailure(error, "data too large");
+    return PngHeader{bigEndian32(data + 16), bigEndian32(data + 20), data[24], data[25]};
+}
+
+// 8-bit RGB (2) and RGBA (6): all the game's PNGs, and the layouts in which stb_image gives the
+// pixels SDL_image gives.
+bool stbTakes(const PngHeader& h) {
+    return h.bitDepth == 8 && (h.colourType == 2 || h.colourType == 6);
+}
+
+// An RGBA32 surface that takes over `pixels`, tightly packed rows allocated with SDL_malloc, and
+// frees them with SDL_free as SDL_image's own stb_image loader does. Nothing is cleared or copied.
+SDL_Surface* adoptPixels(void* pixels, int width, int height, std::string* problem) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        SDL_free(pixels);
+        return fail(problem, SDL_GetError());
     }
-    initOnce();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    surface->flags &= ~Uint32(SDL_PREALLOC);
+    return surface;
+}
+
+SDL_Surface* decodePng(const uint8_t* data, size_t size, std::string* problem) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(data, int(size), &width, &height, &channels, 4);
+    if (!pixels) {
+        return fail(problem, std::string("PNG: ") + stbi_failure_reason());
+    }
+    return adoptPixels(pixels, width, height, problem);
+}
+
+tjhandle jpegDecompressor() {
+    thread_local const std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitDecompress(),
+                                                                       tjDestroy);
+    return handle.get();
+}
+
+// The surface, or nullptr when the file cannot be decoded; nullopt for the images TurboJPEG does
+// not turn into RGB the way SDL_image does (CMYK), which SDL_image then decodes.
+std::optional<SDL_Surface*> decodeJpeg(const uint8_t* data, size_t size, std::string* problem) {
+    tjhandle tj = jpegDecompressor();
+    if (!tj) {
+        return fail(problem, tjGetErrorStr2(nullptr));
+    }
+    const auto length = static_cast<unsigned long>(size);
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colourspace = 0;
+    // A header cut short reads as a warning with no size.
+    if (tjDecompressHeader3(tj, data, length, &width, &height, &subsampling, &colourspace) != 0 ||
+        width <= 0 || height <= 0) {
+        return fail(problem, std::string("JPEG: ") + tjGetErrorStr2(tj));
+    }
+    if (!fitsLimit(unsigned(width), unsigned(height))) {
+        return fail(problem, tooLarge(unsigned(width), unsigned(height)));
+    }
+    if (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK) {
+        return std::nullopt;
+    }
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    auto* pixels = static_cast<unsigned char*>(SDL_malloc(bytes));
+    if (!pixels) {
+        return fail(problem, "out of memory");
+    }
+    // libjpeg's defaults, which SDL_image keeps: the accurate integer DCT and fancy upsampling.
+    // The scan limit stops a damaged progressive file from taking minutes.
+    const int flags = TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS;
+    if (tjDecompress2(tj, data, length, pixels, width, 0, height, TJPF_RGBA, flags) != 0) {
+        // An error after a warning reads as a warning too, and leaves the rows after it
+        // unwritten: a damaged file is decoded again over zeros, so that what shows is defined.
+        std::memset(pixels, 0, bytes);
+        tjDecompress2(tj, data, length, pixels, width, 0, height, TJPF_RGBA, flags);
+        const std::string why = std::string("JPEG: ") + tjGetErrorStr2(tj);
+        if (tjGetErrorCode(tj) != TJERR_WARNING) {
+            SDL_free(pixels);
+            return fail(problem, why);
+        }
+        if (problem) {
+            *problem = why;
+        }
+    }
+    return adoptPixels(pixels, width, height, problem);
+}
+
+SDL_Surface* decodeWithSdlImage(const uint8_t* data, size_t size, std::string* problem) {
+    initSdlImageOnce();
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) {
-        return reportFailure(error, SDL_GetError());
+        return fail(problem, SDL_GetError());
     }
     SDL_Surface* surface = IMG_Load_RW(rw, 1);
-    return surface ? surface : reportFailure(error, IMG_GetError());
+    if (!surface) {
+        return fail(problem, IMG_GetError());
+    }
+    if (!fitsLimit(unsigned(surface->w), unsigned(surface->h))) {
+        const std::string why = tooLarge(unsigned(surface->w), unsigned(surface->h));
+        SDL_FreeSurface(surface);
+        return fail(problem, why);
+    }
+    return surface;
+}
+
+}  // namespace
+
+SDL_Surface* ImageLoader::decodeFile(const std::string& fullPath, std::string* problem) {
+    std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
+    if (!in) {
+        return fail(problem, "cannot open '" + fullPath + "'");
+    }
+    const std::streamsize size = in.tellg();
+    std::vector<uint8_t> bytes(size > 0 ? size_t(size) : 0);
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        return fail(problem, "cannot read '" + fullPath + "'");
+    }
+    return decode(bytes.data(), bytes.size(), problem);
+}
+
+SDL_Surface* ImageLoader::decodeMemory(const std::vector<uint8_t>& bytes, std::string* problem) {
+    return decode(bytes.data(), bytes.size(), problem);
+}
+
+SDL_Surface* ImageLoader::decode(const uint8_t* data, size_t size, std::string* problem) {
+    if (problem) {
+        problem->clear();
+    }
+    if (size == 0) {
+        return fail(problem, "no data");
+    }
+    if (size > size_t(std::numeric_limits<int>::max())) {
+        return fail(problem, "data too large");
+    }
+    if (isPng(data, size)) {
+        if (const auto header = pngHeader(data, size)) {
+            if (!fitsLimit(header->width, header->height)) {
+                return fail(problem, tooLarge(header->width, header->height));
+            }
+            if (stbTakes(*header)) {
+                return decodePng(data, size, problem);
+            }
+        }
+    } else if (isJpeg(data, size)) {
+        if (const auto surface = decodeJpeg(data, size, problem)) {
+            return *surface;
+        }
+    }
+    return decodeWithSdlImage(data, size, problem);
 }
 
 }  // namespace engine

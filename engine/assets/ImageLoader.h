@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,12 +9,25 @@
 
 namespace engine {
 
-// Decodes image files (PNG, JPEG, TIFF, WebP and whatever else SDL_image reads) into surfaces the
-// caller owns. On failure returns nullptr and, when `error` is given, says why.
+// Decodes image files into surfaces the caller owns, with the fastest decoder for the kind:
+// TurboJPEG for JPEG, stb_image for 8-bit RGB and RGBA PNG, SDL_image for everything else
+// (other PNG layouts, CMYK JPEG, TIFF, WebP, ...). The kind is told by the bytes, never by the
+// file name. The fast paths give the pixels SDL_image gives, decoded straight into RGBA32 (opaque
+// images with alpha 255): the format Texture keeps and renderers take without converting.
+// SDL_image's own surfaces keep its formats.
 class ImageLoader {
   public:
-    static SDL_Surface* decodeFile(const std::string& fullPath, std::string* error);
-    static SDL_Surface* decodeMemory(const std::vector<uint8_t>& bytes, std::string* error);
+    // A larger side is refused: a damaged or hostile header must not make us allocate
+    // gigabytes. PNG and JPEG are refused from their headers, before any pixel is decoded;
+    // other kinds once decoded.
+    static constexpr int kMaxSide = 8192;
+
+    // On failure returns nullptr and says why in `problem` (when given). A damaged image that
+    // still decodes in part (a truncated JPEG: the rest of it is grey) returns its pixels and
+    // says what was wrong in `problem`; otherwise `problem` is left empty.
+    static SDL_Surface* decodeFile(const std::string& fullPath, std::string* problem);
+    static SDL_Surface* decodeMemory(const std::vector<uint8_t>& bytes, std::string* problem);
+    static SDL_Surface* decode(const uint8_t* data, size_t size, std::string* problem);
 };
 
 }  // namespace engine

@@ -153,6 +153,18 @@ std::optional<Base64Error> decodeBase64(const std::string& text, std::vector<uin
     return std::nullopt;
 }
 
+// Lines end as XML ends them: "\r\n", "\n" or a lone "\r". Parsed text holds them all as "\n",
+// and source offsets and positions inside parsed text must count the same lines.
+int lineEndsBefore(std::string_view s, size_t end) {
+    int lines = 0;
+    for (size_t i = 0; i < end; ++i) {
+        if (s[i] == '\n' || (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))) {
+            ++lines;
+        }
+    }
+    return lines;
+}
+
 class Converter {
   public:
     Converter(std::string_view text, const std::string& sourceName)
@@ -199,8 +211,7 @@ class Converter {
 
     int lineAt(ptrdiff_t offset) const {
         const size_t end = offset < 0 ? 0 : std::min(static_cast<size_t>(offset), text_.size());
-        return 1 + static_cast<int>(std::count(text_.begin(),
-                                               text_.begin() + static_cast<ptrdiff_t>(end), '\n'));
+        return 1 + lineEndsBefore(text_, end);
     }
 
     bool fail(int line, const std::string& what) {
@@ -212,8 +223,7 @@ class Converter {
 
   private:
     static int newlinesBefore(const std::string& s, size_t position) {
-        return static_cast<int>(std::count(
-            s.begin(), s.begin() + static_cast<ptrdiff_t>(std::min(position, s.size())), '\n'));
+        return lineEndsBefore(s, std::min(position, s.size()));
     }
 
     bool fail(const pugi::xml_node& node, const std::string& what) {
@@ -233,13 +243,31 @@ class Converter {
         return true;
     }
 
+    // The last line a text or CDATA segment covers in the source.
+    int lastLineOf(const pugi::xml_node& segment) const {
+        const size_t start = static_cast<size_t>(std::max<ptrdiff_t>(segment.offset_debug(), 0));
+        const size_t end =
+            segment.type() == pugi::node_cdata ? text_.find("]]>", start) : text_.find('<', start);
+        return lineAt(static_cast<ptrdiff_t>(end == std::string_view::npos ? text_.size() : end));
+    }
+
+    // Newlines in parsed text are the source's line ends, except those written as character
+    // references ("&#10;"), which the parsed text cannot tell apart; the bound keeps such a line
+    // within the text's own lines.
+    int lineInText(const pugi::xml_node& first, const pugi::xml_node& last,
+                   const std::string& content, size_t position) const {
+        return std::min(lineAt(first.offset_debug()) + newlinesBefore(content, position),
+                        lastLineOf(last));
+    }
+
     int textLine(const pugi::xml_node& segment, size_t position) const {
-        return lineAt(segment.offset_debug()) + newlinesBefore(segment.value(), position);
+        return lineInText(segment, segment, segment.value(), position);
     }
 
     struct Text {
         std::string content;
         pugi::xml_node firstSegment;
+        pugi::xml_node lastSegment;
     };
 
     // The character content of a leaf element: text and CDATA joined (comments are not nodes).
@@ -253,6 +281,7 @@ class Converter {
                 if (!out.firstSegment) {
                     out.firstSegment = child;
                 }
+                out.lastSegment = child;
                 out.content += child.value();
             }
         }
@@ -260,9 +289,9 @@ class Converter {
     }
 
     int lineOfText(const pugi::xml_node& node, const Text& text, size_t position) const {
-        return text.firstSegment ? lineAt(text.firstSegment.offset_debug()) +
-                                       newlinesBefore(text.content, position)
-                                 : lineAt(node.offset_debug());
+        return text.firstSegment
+                   ? lineInText(text.firstSegment, text.lastSegment, text.content, position)
+                   : lineAt(node.offset_debug());
     }
 
     bool convert(const pugi::xml_node& node, Value& out, int depth) {

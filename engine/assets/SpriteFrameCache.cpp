@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -106,16 +107,25 @@ std::string withPngExtension(const std::string& path) {
     return (hasExtension ? path.substr(0, dot) : path) + ".png";
 }
 
-std::string textureNameFor(const std::string& plistName, const Value& root) {
+// The atlas's texture; a name the search path refuses gives the placeholder, reported here with
+// the atlas and the key that named it.
+std::shared_ptr<Texture> textureFor(const std::string& plistName, const Value& root) {
     if (const Value* metadata = root.find("metadata")) {
         for (const char* key : {"textureFileName", "realTextureFileName"}) {
             const Value* file = metadata->find(key);
-            if (file && !file->asString().empty()) {
-                return folderOf(plistName) + file->asString();
+            if (!file || file->asString().empty()) {
+                continue;
             }
+            const std::string name = folderOf(plistName) + file->asString();
+            if (const char* reason = FileUtils::refusalReason(name)) {
+                Log::warning("atlas '%s': %s '%s' refused (%s); frames show a placeholder",
+                             plistName.c_str(), key, file->asString().c_str(), reason);
+                return Texture::placeholder(name);
+            }
+            return TextureCache::getInstance().addImage(name);
         }
     }
-    return withPngExtension(plistName);
+    return TextureCache::getInstance().addImage(withPngExtension(plistName));
 }
 
 struct FrameGeometry {
@@ -216,18 +226,22 @@ class FrameReader {
         return v ? v->asFloat() : 0.0f;
     }
 
-    // Format 0 spells the geometry out as separate numbers.
+    // Format 0 spells the geometry out as separate numbers, each of which must be finite as a
+    // float (a width or height also not negative).
     bool numbers(FrameGeometry& g) {
-        g.rect = Rect(number("x"), number("y"), number("width"), number("height"));
-        g.offset = Vec2(number("offsetX"), number("offsetY"));
-        g.originalSize =
-            Size(std::fabs(number("originalWidth")), std::fabs(number("originalHeight")));
-        if (!std::isfinite(g.rect.origin.x) || !std::isfinite(g.rect.origin.y) ||
-            !(g.rect.size.width >= 0) || !(g.rect.size.height >= 0) ||
-            !std::isfinite(g.rect.size.width) || !std::isfinite(g.rect.size.height)) {
-            problem_ = "has a bad x/y/width/height";
-            return false;
+        constexpr const char* kKeys[] = {"x",       "y",       "width",         "height",
+                                         "offsetX", "offsetY", "originalWidth", "originalHeight"};
+        float v[std::size(kKeys)];
+        for (size_t i = 0; i < std::size(kKeys); ++i) {
+            v[i] = number(kKeys[i]);
+            const bool isSize = i == 2 || i == 3;
+            if (!std::isfinite(v[i]) || (isSize && v[i] < 0)) {
+                return bad(kKeys[i], *entry_.find(kKeys[i]));
+            }
         }
+        g.rect = Rect(v[0], v[1], v[2], v[3]);
+        g.offset = Vec2(v[4], v[5]);
+        g.originalSize = Size(std::fabs(v[6]), std::fabs(v[7]));
         return true;
     }
 
@@ -254,7 +268,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     if (framesByFile_.count(plistName)) {
         return true;
     }
-    const std::optional<Value> root = FileUtils::getInstance().readPlist(plistName);
+    const Value* root = parsedAtlas(plistName);
     if (!root) {
         return false;
     }
@@ -270,8 +284,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
                      format->asString().c_str());
         return false;
     }
-    std::shared_ptr<Texture> texture =
-        TextureCache::getInstance().addImage(textureNameFor(plistName, *root));
+    std::shared_ptr<Texture> texture = textureFor(plistName, *root);
 
     NamedFrames added;
     for (const auto& [name, entry] : frames->asMap()) {
@@ -314,6 +327,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     return true;
 }
 
+const Value* SpriteFrameCache::parsedAtlas(const std::string& plistName) {
+    if (const auto it = parsedAtlases_.find(plistName); it != parsedAtlases_.end()) {
+        return &it->second;
+    }
+    std::optional<Value> root = FileUtils::getInstance().readPlist(plistName);
+    return root ? &parsedAtlases_.emplace(plistName, std::move(*root)).first->second : nullptr;
+}
+
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) {
     const auto file = framesByFile_.find(plistName);
     if (file == framesByFile_.end()) {
@@ -336,6 +357,7 @@ std::shared_ptr<SpriteFrame> SpriteFrameCache::getSpriteFrameByName(const std::s
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     framesByFile_.clear();
+    parsedAtlases_.clear();
 }
 
 }  // namespace engine

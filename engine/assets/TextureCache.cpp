@@ -5,6 +5,23 @@
 #include "engine/services/Log.h"
 
 namespace engine {
+namespace {
+
+// One log line for an image that could not be decoded, or that decoded only in part.
+std::shared_ptr<Texture> decoded(const std::string& name, SDL_Surface* surface,
+                                 const std::string& problem, const char* what) {
+    if (!surface) {
+        Log::warning("cannot decode %s '%s': %s", what, name.c_str(), problem.c_str());
+        return Texture::placeholder(name);
+    }
+    if (!problem.empty()) {
+        Log::warning("%s '%s' is damaged; showing what could be decoded: %s", what, name.c_str(),
+                     problem.c_str());
+    }
+    return Texture::fromSurface(name, surface);
+}
+
+}  // namespace
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache instance;
@@ -17,16 +34,10 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& name) {
     }
     std::shared_ptr<Texture> texture;
     if (const auto path = FileUtils::getInstance().fullPathForFilename(name)) {
-        std::string error;
-        if (SDL_Surface* surface = ImageLoader::decodeFile(*path, &error)) {
-            texture = Texture::fromSurface(name, surface);
-        } else {
-            Log::warning("cannot decode image '%s': %s", name.c_str(), error.c_str());
-        }
+        std::string problem;
+        texture = decoded(name, ImageLoader::decodeFile(*path, &problem), problem, "image");
     } else {
         Log::warning("missing image '%s'", name.c_str());
-    }
-    if (!texture) {
         texture = Texture::placeholder(name);
     }
     textures_[name] = texture;
@@ -38,14 +49,9 @@ std::shared_ptr<Texture> TextureCache::addImageData(const std::string& key,
     if (auto cached = getTextureForKey(key)) {
         return cached;
     }
-    std::string error;
-    std::shared_ptr<Texture> texture;
-    if (SDL_Surface* surface = ImageLoader::decodeMemory(encodedBytes, &error)) {
-        texture = Texture::fromSurface(key, surface);
-    } else {
-        Log::warning("cannot decode image data '%s': %s", key.c_str(), error.c_str());
-        texture = Texture::placeholder(key);
-    }
+    std::string problem;
+    auto texture =
+        decoded(key, ImageLoader::decodeMemory(encodedBytes, &problem), problem, "image data");
     textures_[key] = texture;
     return texture;
 }

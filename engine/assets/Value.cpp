@@ -58,6 +58,35 @@ Number leadingNumber(const std::string& s) {
     return n;
 }
 
+// A string that holds one number and nothing else, in the forms leadingNumber reads.
+std::optional<double> wholeNumber(const std::string& s) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const char* begin = s.data();
+    const char* end = begin + s.size();
+    while (begin != end && blank(*begin)) {
+        ++begin;
+    }
+    while (end != begin && blank(end[-1])) {
+        --end;
+    }
+    const char* p = begin != end && (*begin == '+' || *begin == '-') ? begin + 1 : begin;
+    if (!(p != end && (isDigit(*p) || (*p == '.' && p + 1 != end && isDigit(p[1]))))) {
+        return std::nullopt;
+    }
+    if (*begin == '+') {
+        ++begin;
+    }
+    double d = 0;
+    const auto r = std::from_chars(begin, end, d, std::chars_format::general);
+    if (r.ptr != end) {
+        return std::nullopt;
+    }
+    if (r.ec == std::errc::result_out_of_range) {
+        d = std::strtod(std::string(begin, end).c_str(), nullptr);
+    }
+    return d;
+}
+
 int64_t clampToInt64(double d) {
     constexpr double kTwoTo63 = 9223372036854775808.0;
     if (std::isnan(d)) {
@@ -167,6 +196,19 @@ double Value::asDouble() const {
         }
         default:
             return 0;
+    }
+}
+
+std::optional<double> Value::toNumber() const {
+    switch (type()) {
+        case Type::Integer:
+            return static_cast<double>(std::get<int64_t>(data_));
+        case Type::Real:
+            return std::get<double>(data_);
+        case Type::String:
+            return wholeNumber(std::get<std::string>(data_));
+        default:
+            return std::nullopt;
     }
 }
 

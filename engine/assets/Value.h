@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -39,6 +40,11 @@ class Value {
     int64_t asInt64() const;
     float asFloat() const;
     double asDouble() const;
+    // The number an Integer or a Real holds, or a String that is one decimal number and nothing
+    // else (blanks around it aside); nullopt for every other value. For data that must be a
+    // number, where the lenient readers above would turn a word into 0. NaN and infinities pass
+    // through: callers range-check.
+    std::optional<double> toNumber() const;
     // Numbers in plain decimal (never exponent notation); "" for Null, Data, Vector and Map.
     std::string asString() const;
 

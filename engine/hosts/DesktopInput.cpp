@@ -1,5 +1,6 @@
 #include "engine/hosts/DesktopInput.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -96,8 +97,8 @@ void DesktopInput::handleMouseMotion(const SDL_MouseMotionEvent& motion) {
 
 int DesktopInput::freeFingerId() const {
     std::set<int> used;
-    for (const auto& [key, id] : fingers_) {
-        used.insert(id);
+    for (const auto& [key, finger] : fingers_) {
+        used.insert(finger.id);
     }
     int id = kFirstFingerId;
     while (used.count(id)) {
@@ -118,20 +119,31 @@ void DesktopInput::handleFinger(Uint32 type, const SDL_TouchFingerEvent& finger)
             return;
         }
         const int id = freeFingerId();
-        fingers_[key] = id;
+        fingers_[key] = {id, location};
         dispatcher_.handleTouchesBegin({{id, location}});
         return;
     }
     if (it == fingers_.end()) {
         return;
     }
-    const EventDispatcher::TouchPoint point{it->second, location};
+    const EventDispatcher::TouchPoint point{it->second.id, location};
     if (type == SDL_FINGERMOTION) {
-        dispatcher_.handleTouchesMove({point});
+        it->second.location = location;
+        dispatcher_.handleTouchesMove(screenFingers());
     } else {
         fingers_.erase(it);
         dispatcher_.handleTouchesEnd({point});
     }
+}
+
+std::vector<EventDispatcher::TouchPoint> DesktopInput::screenFingers() const {
+    std::vector<EventDispatcher::TouchPoint> points;
+    for (const auto& [key, finger] : fingers_) {
+        points.push_back({finger.id, finger.location});
+    }
+    std::sort(points.begin(), points.end(),
+              [](const auto& a, const auto& b) { return a.id < b.id; });
+    return points;
 }
 
 std::vector<EventDispatcher::TouchPoint> DesktopInput::wheelFingers() const {

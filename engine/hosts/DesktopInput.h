@@ -16,6 +16,8 @@ class GLView;
 
 // Turns SDL's mouse, touch-screen, wheel and key events into the dispatcher's touches and keys,
 // in design points. The left button is finger 0; screen fingers get ids from kFirstFingerId up.
+// SDL reports each screen finger's motion on its own; a move reaches the game, as on a phone,
+// with every screen finger that is down, in the order of their ids, so two moving fingers pinch.
 // The wheel zooms like a pinch about the pointer: two reserved fingers appear either side of it,
 // each wheel step moves them apart or together, and they are cancelled, not ended, after a short
 // idle, so nothing under them counts as tapped.
@@ -59,7 +61,13 @@ class DesktopInput {
     const GLView& view_;
     Size windowSize_;
     bool mouseDown_ = false;
-    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
+    struct Finger {
+        int id;
+        Vec2 location;
+    };
+    std::vector<EventDispatcher::TouchPoint> screenFingers() const;
+
+    std::map<std::pair<SDL_TouchID, SDL_FingerID>, Finger> fingers_;
     bool wheelActive_ = false;
     Vec2 wheelCentre_;
     float wheelHalfSpan_ = kWheelStartHalfSpan;

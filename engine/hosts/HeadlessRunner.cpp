@@ -129,7 +129,7 @@ nlohmann::json HeadlessRunner::dump() {
         if (request.arg) {
             r["arg"] = *request.arg;
         }
-        r["t"] = StateDump::tidy(request.t);
+        r["t"] = StateDump::number(request.t);
         host.push_back(std::move(r));
     }
     j["host"] = std::move(host);

@@ -27,10 +27,14 @@ bool toDouble(const std::string& s, double& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
+// Far beyond any screen, near enough that a drag between two such points stays finite in float.
+constexpr double kMaxCoordinate = 1e6;
+
 bool toPoint(const std::string& x, const std::string& y, Vec2& out) {
     double px = 0;
     double py = 0;
-    if (!toDouble(x, px) || !toDouble(y, py)) {
+    if (!toDouble(x, px) || !toDouble(y, py) || std::fabs(px) > kMaxCoordinate ||
+        std::fabs(py) > kMaxCoordinate) {
         return false;
     }
     out = {float(px), float(py)};

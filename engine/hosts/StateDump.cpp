@@ -9,10 +9,17 @@ namespace engine {
 
 double StateDump::tidy(double value) {
     if (!std::isfinite(value)) {
-        return 0;
+        return value;
     }
     const double rounded = std::round(value * 10000.0) / 10000.0;
     return rounded == 0 ? 0 : rounded;
+}
+
+nlohmann::json StateDump::number(double value) {
+    if (!std::isfinite(value)) {
+        return nullptr;
+    }
+    return tidy(value);
 }
 
 nlohmann::json StateDump::describeTree(const Node* node) {
@@ -28,12 +35,13 @@ nlohmann::json StateDump::describeTree(const Node* node) {
     }
     j["tag"] = d.tag;
     j["z"] = d.z;
-    j["pos"] = {tidy(d.x), tidy(d.y)};
-    j["anchor"] = {tidy(d.anchorX), tidy(d.anchorY)};
-    j["size"] = {tidy(d.width), tidy(d.height)};
-    j["scale"] = {tidy(d.scaleX), tidy(d.scaleY)};
-    j["rotation"] = tidy(d.rotation);
-    j["world"] = {tidy(d.worldMinX), tidy(d.worldMinY), tidy(d.worldMaxX), tidy(d.worldMaxY)};
+    j["pos"] = {number(d.x), number(d.y)};
+    j["anchor"] = {number(d.anchorX), number(d.anchorY)};
+    j["size"] = {number(d.width), number(d.height)};
+    j["scale"] = {number(d.scaleX), number(d.scaleY)};
+    j["rotation"] = number(d.rotation);
+    j["world"] = {number(d.worldMinX), number(d.worldMinY), number(d.worldMaxX),
+                  number(d.worldMaxY)};
     j["visible"] = d.visible;
     j["opacity"] = d.opacity;
     if (d.image) {
@@ -49,7 +57,7 @@ nlohmann::json StateDump::describeTree(const Node* node) {
         j["enabled"] = *d.enabled;
     }
     if (d.percentage) {
-        j["percentage"] = tidy(*d.percentage);
+        j["percentage"] = number(*d.percentage);
     }
     j["actions"] = d.actions;
     nlohmann::json children = nlohmann::json::array();

@@ -11,7 +11,11 @@ class StateDump {
   public:
     static nlohmann::json describeTree(const Node* node);
     // Rounds away float noise (0.1f prints as 0.1) while keeping what a player could tell apart.
+    // NaN and infinities are left as they are.
     static double tidy(double value);
+    // A number for the dump: tidied, and null when it is not finite, so that a broken value
+    // never reads as a plausible one.
+    static nlohmann::json number(double value);
 };
 
 }  // namespace engine

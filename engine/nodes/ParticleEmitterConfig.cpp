@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "engine/assets/Value.h"
 #include "engine/services/Log.h"
@@ -15,46 +14,121 @@ namespace {
 // An inflated image bigger than this is taken for a damaged or hostile file.
 constexpr size_t kMaxInflatedBytes = 64u << 20;
 
-std::optional<float> numberAt(const Value& map, const char* key) {
+// One numeric key: where it goes and the values it may take. Bigger spans than any effect needs,
+// small enough that a particle's arithmetic over its whole life stays finite.
+struct NumericKey {
+    const char* key;
+    float& (*field)(ParticleEmitterConfig&);
+    float low;
+    float high;
+};
+
+constexpr float kMaxSeconds = 3600;
+constexpr float kMaxDegrees = 36000;
+constexpr float kMaxDistance = 100000;
+constexpr float kMaxSize = 4096;
+
+#define HS_FIELD(expr) [](ParticleEmitterConfig& c) -> float& { return c.expr; }
+
+const NumericKey kNumericKeys[] = {
+    {"duration", HS_FIELD(duration), -1, kMaxSeconds},
+    {"angle", HS_FIELD(angle), -kMaxDegrees, kMaxDegrees},
+    {"angleVariance", HS_FIELD(angleVariance), 0, kMaxDegrees},
+    {"particleLifespan", HS_FIELD(lifespan), 0, kMaxSeconds},
+    {"particleLifespanVariance", HS_FIELD(lifespanVariance), 0, kMaxSeconds},
+    {"startParticleSize", HS_FIELD(startSize), 0, kMaxSize},
+    {"startParticleSizeVariance", HS_FIELD(startSizeVariance), 0, kMaxSize},
+    {"finishParticleSize", HS_FIELD(finishSize), -1, kMaxSize},
+    {"finishParticleSizeVariance", HS_FIELD(finishSizeVariance), 0, kMaxSize},
+    {"startColorRed", HS_FIELD(startColor.r), 0, 1},
+    {"startColorGreen", HS_FIELD(startColor.g), 0, 1},
+    {"startColorBlue", HS_FIELD(startColor.b), 0, 1},
+    {"startColorAlpha", HS_FIELD(startColor.a), 0, 1},
+    {"startColorVarianceRed", HS_FIELD(startColorVariance.r), 0, 1},
+    {"startColorVarianceGreen", HS_FIELD(startColorVariance.g), 0, 1},
+    {"startColorVarianceBlue", HS_FIELD(startColorVariance.b), 0, 1},
+    {"startColorVarianceAlpha", HS_FIELD(startColorVariance.a), 0, 1},
+    {"finishColorRed", HS_FIELD(finishColor.r), 0, 1},
+    {"finishColorGreen", HS_FIELD(finishColor.g), 0, 1},
+    {"finishColorBlue", HS_FIELD(finishColor.b), 0, 1},
+    {"finishColorAlpha", HS_FIELD(finishColor.a), 0, 1},
+    {"finishColorVarianceRed", HS_FIELD(finishColorVariance.r), 0, 1},
+    {"finishColorVarianceGreen", HS_FIELD(finishColorVariance.g), 0, 1},
+    {"finishColorVarianceBlue", HS_FIELD(finishColorVariance.b), 0, 1},
+    {"finishColorVarianceAlpha", HS_FIELD(finishColorVariance.a), 0, 1},
+    {"rotationStart", HS_FIELD(rotationStart), -kMaxDegrees, kMaxDegrees},
+    {"rotationStartVariance", HS_FIELD(rotationStartVariance), 0, kMaxDegrees},
+    {"rotationEnd", HS_FIELD(rotationEnd), -kMaxDegrees, kMaxDegrees},
+    {"rotationEndVariance", HS_FIELD(rotationEndVariance), 0, kMaxDegrees},
+    {"sourcePositionx", HS_FIELD(sourcePosition.x), -kMaxDistance, kMaxDistance},
+    {"sourcePositiony", HS_FIELD(sourcePosition.y), -kMaxDistance, kMaxDistance},
+    {"sourcePositionVariancex", HS_FIELD(sourcePositionVariance.x), 0, kMaxDistance},
+    {"sourcePositionVariancey", HS_FIELD(sourcePositionVariance.y), 0, kMaxDistance},
+    {"gravityx", HS_FIELD(gravity.x), -kMaxDistance, kMaxDistance},
+    {"gravityy", HS_FIELD(gravity.y), -kMaxDistance, kMaxDistance},
+    {"speed", HS_FIELD(speed), -kMaxDistance, kMaxDistance},
+    {"speedVariance", HS_FIELD(speedVariance), 0, kMaxDistance},
+    {"radialAcceleration", HS_FIELD(radialAcceleration), -kMaxDistance, kMaxDistance},
+    // Particle Designer writes the short variance keys; other exporters spell them out.
+    {"radialAccelVariance", HS_FIELD(radialAccelerationVariance), 0, kMaxDistance},
+    {"radialAccelerationVariance", HS_FIELD(radialAccelerationVariance), 0, kMaxDistance},
+    {"tangentialAcceleration", HS_FIELD(tangentialAcceleration), -kMaxDistance, kMaxDistance},
+    {"tangentialAccelVariance", HS_FIELD(tangentialAccelerationVariance), 0, kMaxDistance},
+    {"tangentialAccelerationVariance", HS_FIELD(tangentialAccelerationVariance), 0, kMaxDistance},
+    {"maxRadius", HS_FIELD(maxRadius), 0, kMaxDistance},
+    {"maxRadiusVariance", HS_FIELD(maxRadiusVariance), 0, kMaxDistance},
+    {"minRadius", HS_FIELD(minRadius), 0, kMaxDistance},
+    {"minRadiusVariance", HS_FIELD(minRadiusVariance), 0, kMaxDistance},
+    {"rotatePerSecond", HS_FIELD(rotatePerSecond), -kMaxDegrees, kMaxDegrees},
+    {"rotatePerSecondVariance", HS_FIELD(rotatePerSecondVariance), 0, kMaxDegrees},
+};
+
+#undef HS_FIELD
+
+// The value of a numeric key, clamped into [low, high]; nullopt when the key is absent. A value
+// that is no finite number is refused and one outside the span clamped, each with a log line.
+std::optional<double> numberAt(const Value& map, const char* key, double low, double high,
+                               const std::string& sourceName) {
     const Value* v = map.find(key);
     if (!v) {
         return std::nullopt;
     }
-    switch (v->type()) {
-        case Value::Type::Bool:
-        case Value::Type::Integer:
-        case Value::Type::Real:
-        case Value::Type::String: {
-            const float f = v->asFloat();
-            if (std::isfinite(f)) {
-                return f;
-            }
-            return std::nullopt;
-        }
-        default:
-            return std::nullopt;
+    const std::optional<double> number = v->toNumber();
+    if (!number || !std::isfinite(*number)) {
+        Log::warning("particle plist '%s': '%s' holds '%s', not a finite number; ignored",
+                     sourceName.c_str(), key, v->asString().c_str());
+        return std::nullopt;
     }
+    if (*number < low || *number > high) {
+        const double clamped = std::clamp(*number, low, high);
+        Log::warning("particle plist '%s': '%s' %g is outside %g to %g; %g used",
+                     sourceName.c_str(), key, *number, low, high, clamped);
+        return clamped;
+    }
+    return number;
 }
 
-void read(const Value& map, const char* key, float& out) {
-    if (const auto f = numberAt(map, key)) {
-        out = *f;
+// An enumeration key: one of 0 to count - 1, or the default after a log line.
+int readChoice(const Value& map, const char* key, int count, const std::string& sourceName) {
+    const Value* v = map.find(key);
+    if (!v) {
+        return 0;
     }
+    const std::optional<double> number = v->toNumber();
+    if (!number || !(*number >= 0 && *number < count) || *number != std::trunc(*number)) {
+        Log::warning("particle plist '%s': '%s' holds '%s', not one of 0 to %d; 0 used",
+                     sourceName.c_str(), key, v->asString().c_str(), count - 1);
+        return 0;
+    }
+    return int(*number);
 }
 
-void read(const Value& map, const char* key, int& out) {
-    if (const auto f = numberAt(map, key)) {
-        out = int(std::clamp(*f, float(std::numeric_limits<int>::min() / 2),
-                             float(std::numeric_limits<int>::max() / 2)));
+// An integer key: the number truncated toward zero.
+void readInteger(const Value& map, const char* key, int low, int high, int& out,
+                 const std::string& sourceName) {
+    if (const auto number = numberAt(map, key, low, high, sourceName)) {
+        out = int(*number);
     }
-}
-
-void readColor(const Value& map, const std::string& prefix, const std::string& suffix,
-               Color4F& out) {
-    read(map, (prefix + "Red" + suffix).c_str(), out.r);
-    read(map, (prefix + "Green" + suffix).c_str(), out.g);
-    read(map, (prefix + "Blue" + suffix).c_str(), out.b);
-    read(map, (prefix + "Alpha" + suffix).c_str(), out.a);
 }
 
 std::optional<std::vector<uint8_t>> decodeBase64(const std::string& text) {
@@ -197,65 +271,22 @@ std::optional<ParticleEmitterConfig> ParticleEmitterConfig::fromValue(
         return std::nullopt;
     }
     ParticleEmitterConfig c;
-    read(root, "maxParticles", c.maxParticles);
-    if (c.maxParticles > kMaxParticlesLimit) {
-        Log::warning("particle plist '%s': maxParticles %d clamped to %d", sourceName.c_str(),
-                     c.maxParticles, kMaxParticlesLimit);
+    readInteger(root, "maxParticles", 0, kMaxParticlesLimit, c.maxParticles, sourceName);
+    for (const NumericKey& k : kNumericKeys) {
+        if (const auto number = numberAt(root, k.key, k.low, k.high, sourceName)) {
+            k.field(c) = float(*number);
+        }
     }
-    c.maxParticles = std::clamp(c.maxParticles, 0, kMaxParticlesLimit);
-    read(root, "duration", c.duration);
-
-    int type = 0;
-    read(root, "emitterType", type);
-    c.emitterType = type == 1 ? EmitterType::Radius : EmitterType::Gravity;
-    int position = 0;
-    read(root, "positionType", position);
+    c.emitterType = readChoice(root, "emitterType", 2, sourceName) == 1 ? EmitterType::Radius
+                                                                        : EmitterType::Gravity;
+    const int position = readChoice(root, "positionType", 3, sourceName);
     c.positionType = position == 1   ? PositionType::Relative
                      : position == 2 ? PositionType::Grouped
                                      : PositionType::Free;
-
-    read(root, "angle", c.angle);
-    read(root, "angleVariance", c.angleVariance);
-    read(root, "particleLifespan", c.lifespan);
-    read(root, "particleLifespanVariance", c.lifespanVariance);
-    read(root, "startParticleSize", c.startSize);
-    read(root, "startParticleSizeVariance", c.startSizeVariance);
-    read(root, "finishParticleSize", c.finishSize);
-    read(root, "finishParticleSizeVariance", c.finishSizeVariance);
-    readColor(root, "startColor", "", c.startColor);
-    readColor(root, "startColorVariance", "", c.startColorVariance);
-    readColor(root, "finishColor", "", c.finishColor);
-    readColor(root, "finishColorVariance", "", c.finishColorVariance);
-    read(root, "rotationStart", c.rotationStart);
-    read(root, "rotationStartVariance", c.rotationStartVariance);
-    read(root, "rotationEnd", c.rotationEnd);
-    read(root, "rotationEndVariance", c.rotationEndVariance);
-    read(root, "sourcePositionx", c.sourcePosition.x);
-    read(root, "sourcePositiony", c.sourcePosition.y);
-    read(root, "sourcePositionVariancex", c.sourcePositionVariance.x);
-    read(root, "sourcePositionVariancey", c.sourcePositionVariance.y);
-
-    read(root, "gravityx", c.gravity.x);
-    read(root, "gravityy", c.gravity.y);
-    read(root, "speed", c.speed);
-    read(root, "speedVariance", c.speedVariance);
-    read(root, "radialAcceleration", c.radialAcceleration);
-    // Particle Designer writes the short variance keys; other exporters spell them out.
-    read(root, "radialAccelVariance", c.radialAccelerationVariance);
-    read(root, "radialAccelerationVariance", c.radialAccelerationVariance);
-    read(root, "tangentialAcceleration", c.tangentialAcceleration);
-    read(root, "tangentialAccelVariance", c.tangentialAccelerationVariance);
-    read(root, "tangentialAccelerationVariance", c.tangentialAccelerationVariance);
-
-    read(root, "maxRadius", c.maxRadius);
-    read(root, "maxRadiusVariance", c.maxRadiusVariance);
-    read(root, "minRadius", c.minRadius);
-    read(root, "minRadiusVariance", c.minRadiusVariance);
-    read(root, "rotatePerSecond", c.rotatePerSecond);
-    read(root, "rotatePerSecondVariance", c.rotatePerSecondVariance);
-
-    read(root, "blendFuncSource", c.blendSource);
-    read(root, "blendFuncDestination", c.blendDestination);
+    // Blend factors are OpenGL enums; the renderer maps the ones it does not know.
+    constexpr int kFactorLimit = 0xffff;
+    readInteger(root, "blendFuncSource", 0, kFactorLimit, c.blendSource, sourceName);
+    readInteger(root, "blendFuncDestination", 0, kFactorLimit, c.blendDestination, sourceName);
 
     if (const Value* name = root.find("textureFileName")) {
         c.textureFileName = name->asString();

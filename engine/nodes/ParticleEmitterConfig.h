@@ -77,7 +77,13 @@ struct ParticleEmitterConfig {
     std::vector<uint8_t> textureImageData;
 
     // Reads the emitter dictionary; nullopt (logged with sourceName) when root is not a
-    // dictionary. Absent or non-numeric keys keep their defaults.
+    // dictionary. Absent keys keep their defaults, and so do keys that hold no finite number.
+    // Values outside these spans are clamped into them: times within -1 to 3600 s (lifespans
+    // from 0), angles and turns within +-36000 degrees, sizes 0 to 4096 (finish size from -1),
+    // colour components 0 to 1, distances, speeds and accelerations within +-100000 points,
+    // variances from 0, at most kMaxParticlesLimit particles. An emitter or position type
+    // outside its enum is refused. Every refused or clamped value is logged with sourceName and
+    // its key.
     static std::optional<ParticleEmitterConfig> fromValue(const Value& root,
                                                           const std::string& sourceName);
 };

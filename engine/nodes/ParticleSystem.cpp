@@ -7,7 +7,7 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Texture.h"
 #include "engine/assets/TextureCache.h"
-#include "engine/assets/Value.h"
+#include "engine/nodes/ParticleConfigCache.h"
 #include "engine/render/DrawContext.h"
 #include "engine/services/Log.h"
 
@@ -36,7 +36,13 @@ std::shared_ptr<Texture> loadTexture(const ParticleEmitterConfig& config,
         Log::warning("particle plist '%s' names no texture", plistName.c_str());
         return Texture::placeholder(plistName);
     }
-    return cache.addImage(folderOf(plistName) + config.textureFileName);
+    const std::string name = folderOf(plistName) + config.textureFileName;
+    if (const char* reason = FileUtils::refusalReason(name)) {
+        Log::warning("particle plist '%s': textureFileName '%s' refused (%s)", plistName.c_str(),
+                     config.textureFileName.c_str(), reason);
+        return Texture::placeholder(plistName);
+    }
+    return cache.addImage(name);
 }
 
 Color4F clampColor(Color4F c) {
@@ -47,10 +53,7 @@ Color4F clampColor(Color4F c) {
 }  // namespace
 
 std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistName) {
-    std::optional<ParticleEmitterConfig> config;
-    if (const std::optional<Value> root = FileUtils::getInstance().readPlist(plistName)) {
-        config = ParticleEmitterConfig::fromValue(*root, plistName);
-    }
+    const auto config = ParticleConfigCache::getInstance().configFor(plistName);
     if (!config) {
         Log::warning("particle system '%s' cannot read its emitter and emits nothing",
                      plistName.c_str());
@@ -58,7 +61,7 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistN
                                                 Texture::placeholder(plistName));
     }
     auto texture = loadTexture(*config, plistName);
-    return std::make_unique<ParticleSystem>(plistName, std::move(*config), std::move(texture));
+    return std::make_unique<ParticleSystem>(plistName, *config, std::move(texture));
 }
 
 ParticleSystem::ParticleSystem(std::string plistName, ParticleEmitterConfig config,

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <ctime>
@@ -18,8 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kMemoryPath = ":memory:";
-// Rides out another connection's commit without stalling the game for long.
-constexpr int kBusyTimeoutMs = 2000;
+// Opening happens before the first frame and may ride out another program's commit.
+constexpr int kOpenBusyTimeoutMs = 1000;
+// Later calls run inside a frame: a locked file may cost a frame this much, once per episode.
+constexpr int kBusyTimeoutMs = 3;
 // Files SQLite keeps next to a database. They travel with a damaged store: left behind, a stale
 // journal or log would be replayed into the fresh store.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
@@ -30,19 +33,11 @@ constexpr const char* kFalse = "false";
 constexpr const char* kCreateTable =
     "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
 
-// Codes that say nothing about the file's health; a store failing with them stays where it is.
-bool isTransient(int code) {
-    switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
-        case SQLITE_INTERRUPT:
-            return true;
-        default:
-            return false;
-    }
+// The answers that mean the file itself is broken. Everything else (I/O errors, a full disk, no
+// permission, a lock) says nothing about the values in it, so such a file stays where it is.
+bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 // Resets a cached statement when the call using it ends, so no transaction outlives the call.
@@ -209,6 +204,45 @@ bool moveAside(const std::string& path, std::string& movedTo, std::string& probl
     return false;
 }
 
+// A path as the path part of an SQLite "file:" URI.
+std::string uriPath(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        }
+    }
+    return uri;
+}
+
+// The values a file that cannot be opened for writing still shows. Read as immutable: no lock,
+// no companion file is created, nothing is written.
+std::map<std::string, std::string> peek(const std::string& path) {
+    std::map<std::string, std::string> values;
+    if (!pathTaken(path)) {
+        return values;
+    }
+    sqlite3* db = nullptr;
+    const std::string uri = "file:" + uriPath(path) + "?immutable=1";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            values[columnText(statement, 0)] = columnText(statement, 1);
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return values;
+}
+
 }  // namespace
 
 KeyValueStore::~KeyValueStore() {
@@ -226,10 +260,13 @@ KeyValueStore& KeyValueStore::getInstance() {
 bool KeyValueStore::open(const std::string& path) {
     close();
     if (path == kMemoryPath) {
-        return openInMemory();
+        backing_ = Backing::Memory;
+        path_ = path;
+        return true;
     }
     std::string problem;
-    Attempt attempt = connect(path, problem);
+    Values loaded;
+    Attempt attempt = connect(path, problem, loaded);
     if (attempt == Attempt::Damaged) {
         std::string movedTo;
         if (moveAside(path, movedTo, problem)) {
@@ -237,26 +274,30 @@ bool KeyValueStore::open(const std::string& path) {
                 "KeyValueStore: %s is damaged (%s); moved it to %s and started a fresh store",
                 path.c_str(), problem.c_str(), movedTo.c_str());
             problem.clear();
-            attempt = connect(path, problem);
+            attempt = connect(path, problem, loaded);
         } else {
             problem = "damaged, and " + problem;
         }
     }
     if (attempt == Attempt::Opened) {
+        backing_ = Backing::File;
         path_ = path;
+        values_ = std::move(loaded);
         return true;
     }
+    values_ = peek(path);
+    runInMemory();
     Log::error(
-        "KeyValueStore: cannot use %s (%s); using an in-memory store, progress will not "
-        "be kept",
-        path.c_str(), problem.c_str());
-    openInMemory();
+        "KeyValueStore: cannot use %s (%s); left it as it is and started this session from the "
+        "%zu values it shows; using an in-memory store, progress will not be kept",
+        path.c_str(), problem.c_str(), values_.size());
     return false;
 }
 
-KeyValueStore::Attempt KeyValueStore::connect(const std::string& path, std::string& problem) {
-    const bool inMemory = path == kMemoryPath;
-    const bool existed = !inMemory && pathTaken(path);
+KeyValueStore::Attempt KeyValueStore::connect(const std::string& path, std::string& problem,
+                                              Values& loaded) {
+    loaded.clear();
+    const bool existed = pathTaken(path);
     int rc =
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (db_ == nullptr) {
@@ -267,11 +308,10 @@ KeyValueStore::Attempt KeyValueStore::connect(const std::string& path, std::stri
     // Until the file passes its checks, closing must not checkpoint anything into it.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (rc == SQLITE_OK) {
-        rc = sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        rc = sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
     }
     if (rc == SQLITE_OK) {
-        std::vector<std::string> rows;
-        rc = inMemory ? query(db_, kCreateTable, rows) : prepareFile(db_, path, problem);
+        rc = prepareFile(db_, path, problem);
     }
     const auto prepare = [&](const char* sql, sqlite3_stmt** statement) {
         if (rc == SQLITE_OK) {
@@ -282,6 +322,10 @@ KeyValueStore::Attempt KeyValueStore::connect(const std::string& path, std::stri
     prepare("INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", &set_);
     prepare("SELECT key, value FROM kv", &all_);
     if (rc == SQLITE_OK) {
+        rc = readAll(loaded);
+    }
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         return Attempt::Opened;
     }
@@ -289,7 +333,7 @@ KeyValueStore::Attempt KeyValueStore::connect(const std::string& path, std::stri
         problem = sqlite3_errmsg(db_);
     }
     disconnect(path);
-    return existed && !isTransient(rc) ? Attempt::Damaged : Attempt::Unavailable;
+    return existed && isDamage(rc) ? Attempt::Damaged : Attempt::Unavailable;
 }
 
 void KeyValueStore::disconnect(const std::string& path) {
@@ -304,6 +348,14 @@ void KeyValueStore::disconnect(const std::string& path) {
 }
 
 void KeyValueStore::close() {
+    if (backing_ == Backing::File && !flush() && !unsaved_.empty()) {
+        std::string keys;
+        for (const std::string& key : unsaved_) {
+            keys += (keys.empty() ? "'" : ", '") + key + "'";
+        }
+        Log::error("KeyValueStore: closing %s with %zu values not saved: %s", path_.c_str(),
+                   unsaved_.size(), keys.c_str());
+    }
     if (db_ != nullptr) {
         // Passive: folds the log into the file without waiting on other connections.
         if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
@@ -313,43 +365,82 @@ void KeyValueStore::close() {
         }
         disconnect(path_);
     }
+    backing_ = Backing::None;
     path_.clear();
+    values_.clear();
+    unsaved_.clear();
+    saveFailing_ = false;
+    readFailing_ = false;
 }
 
-bool KeyValueStore::openInMemory() {
-    std::string problem;
-    if (connect(kMemoryPath, problem) == Attempt::Opened) {
+void KeyValueStore::runInMemory() {
+    backing_ = Backing::Fallback;
+    path_ = kMemoryPath;
+    unsaved_.clear();
+}
+
+void KeyValueStore::ensureOpen() {
+    if (backing_ == Backing::None) {
+        Log::info("KeyValueStore: nothing opened; using an in-memory store");
+        backing_ = Backing::Memory;
         path_ = kMemoryPath;
-        return true;
     }
-    Log::error("KeyValueStore: cannot create an in-memory store: %s", problem.c_str());
-    return false;
 }
 
-bool KeyValueStore::ensureOpen() {
-    if (db_ != nullptr) {
-        return true;
+int KeyValueStore::readAll(Values& values) {
+    StatementUse use(all_);
+    int rc;
+    while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+        values[columnText(all_, 0)] = columnText(all_, 1);
     }
-    Log::info("KeyValueStore: nothing opened; using an in-memory store");
-    return openInMemory();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-std::optional<std::string> KeyValueStore::getRaw(const std::string& key) {
-    if (!ensureOpen()) {
-        return std::nullopt;
-    }
+int KeyValueStore::readKey(const std::string& key, std::optional<std::string>& value) {
     StatementUse use(get_);
     int rc = bindText(get_, 1, key);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(get_);
     }
     if (rc == SQLITE_ROW) {
-        return columnText(get_, 0);
+        value = columnText(get_, 0);
+        return SQLITE_OK;
     }
-    if (rc != SQLITE_DONE) {
-        Log::error("KeyValueStore: reading '%s' failed: %s", key.c_str(), sqlite3_errmsg(db_));
+    value.reset();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void KeyValueStore::readFailed(int code, const std::string& what) {
+    const std::string problem = what + ": " + sqlite3_errmsg(db_);
+    if (isDamage(code)) {
+        recover(problem);
+        return;
     }
-    return std::nullopt;
+    if (!readFailing_) {
+        readFailing_ = true;
+        Log::error("KeyValueStore: cannot read %s (%s); answering from the values of this session",
+                   path_.c_str(), problem.c_str());
+    }
+}
+
+std::optional<std::string> KeyValueStore::getRaw(const std::string& key) {
+    ensureOpen();
+    if (backing_ == Backing::File && unsaved_.count(key) == 0) {
+        std::optional<std::string> value;
+        const int rc = readKey(key, value);
+        if (rc == SQLITE_OK) {
+            readFailing_ = false;
+            if (value) {
+                values_[key] = *value;
+            } else {
+                values_.erase(key);
+            }
+            return value;
+        }
+        readFailed(rc, "reading '" + key + "'");
+    }
+    const auto found = values_.find(key);
+    return found == values_.end() ? std::nullopt : std::optional<std::string>(found->second);
 }
 
 std::string KeyValueStore::getStringForKey(const std::string& key,
@@ -358,23 +449,122 @@ std::string KeyValueStore::getStringForKey(const std::string& key,
 }
 
 bool KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
-    if (!ensureOpen()) {
-        Log::error("KeyValueStore: cannot store '%s': no store is open", key.c_str());
+    ensureOpen();
+    values_[key] = value;
+    switch (backing_) {
+        case Backing::File:
+            unsaved_.insert(key);
+            return save(true);
+        case Backing::Memory:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool KeyValueStore::flush() {
+    if (backing_ == Backing::Fallback) {
         return false;
     }
-    StatementUse use(set_);
-    int rc = bindText(set_, 1, key);
-    if (rc == SQLITE_OK) {
-        rc = bindText(set_, 2, value);
+    return backing_ != Backing::File || unsaved_.empty() || save(true);
+}
+
+int KeyValueStore::writeUnsaved(std::string& problem) {
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        problem = std::string("starting a transaction: ") + sqlite3_errmsg(db_);
+    }
+    for (auto key = unsaved_.begin(); rc == SQLITE_OK && key != unsaved_.end(); ++key) {
+        StatementUse use(set_);
+        rc = bindText(set_, 1, *key);
+        if (rc == SQLITE_OK) {
+            rc = bindText(set_, 2, values_.at(*key));
+        }
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(set_);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+        if (rc != SQLITE_OK) {
+            problem = "storing '" + *key + "': " + sqlite3_errmsg(db_);
+        }
     }
     if (rc == SQLITE_OK) {
-        rc = sqlite3_step(set_);
+        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            problem = std::string("committing: ") + sqlite3_errmsg(db_);
+        }
     }
-    if (rc != SQLITE_DONE) {
-        Log::error("KeyValueStore: storing '%s' failed: %s", key.c_str(), sqlite3_errmsg(db_));
+    // Some failures end the transaction by themselves; the others leave it to be undone here.
+    if (!sqlite3_get_autocommit(db_)) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return rc;
+}
+
+bool KeyValueStore::save(bool mayRecover) {
+    std::string problem;
+    const int rc = writeUnsaved(problem);
+    if (rc == SQLITE_OK) {
+        if (saveFailing_) {
+            saveFailing_ = false;
+            sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+            Log::info("KeyValueStore: saving to %s again; wrote the %zu values kept in memory",
+                      path_.c_str(), unsaved_.size());
+        }
+        unsaved_.clear();
+        return true;
+    }
+    if (mayRecover && isDamage(rc)) {
+        return recover(problem);
+    }
+    if (!saveFailing_) {
+        saveFailing_ = true;
+        // While the trouble lasts, retries take their chance without waiting on a lock.
+        sqlite3_busy_timeout(db_, 0);
+        Log::error(
+            "KeyValueStore: cannot write to %s (%s); progress is not being saved for now: keeping "
+            "the values in memory and trying again with the next change and when the app goes to "
+            "the "
+            "background",
+            path_.c_str(), problem.c_str());
+    }
+    return false;
+}
+
+bool KeyValueStore::recover(const std::string& problem) {
+    const std::string path = path_;
+    // The damaged file is kept as it was found: nothing of its log is folded into it.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    disconnect(path);
+    std::string movedTo;
+    std::string trouble;
+    Values fresh;
+    if (!moveAside(path, movedTo, trouble)) {
+        runInMemory();
+        Log::error(
+            "KeyValueStore: %s is damaged (%s), and %s; using an in-memory store, progress will "
+            "not be kept",
+            path.c_str(), problem.c_str(), trouble.c_str());
         return false;
     }
-    return true;
+    if (connect(path, trouble, fresh) != Attempt::Opened) {
+        runInMemory();
+        Log::error(
+            "KeyValueStore: %s is damaged (%s); moved it to %s but cannot start a fresh store "
+            "(%s); using an in-memory store, progress will not be kept",
+            path.c_str(), problem.c_str(), movedTo.c_str(), trouble.c_str());
+        return false;
+    }
+    Log::error(
+        "KeyValueStore: %s is damaged (%s); moved it to %s and started a fresh store with the "
+        "%zu values of this session",
+        path.c_str(), problem.c_str(), movedTo.c_str(), values_.size());
+    saveFailing_ = false;
+    readFailing_ = false;
+    for (const auto& [key, value] : values_) {
+        unsaved_.insert(key);
+    }
+    return save(false);
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
@@ -407,19 +597,21 @@ bool KeyValueStore::setIntegerForKey(const std::string& key, int value) {
 }
 
 std::map<std::string, std::string> KeyValueStore::allValues() {
-    std::map<std::string, std::string> values;
-    if (!ensureOpen()) {
-        return values;
+    ensureOpen();
+    if (backing_ == Backing::File) {
+        Values fromFile;
+        const int rc = readAll(fromFile);
+        if (rc == SQLITE_OK) {
+            readFailing_ = false;
+            for (const std::string& key : unsaved_) {
+                fromFile[key] = values_.at(key);
+            }
+            values_ = std::move(fromFile);
+        } else {
+            readFailed(rc, "listing the values");
+        }
     }
-    StatementUse use(all_);
-    int rc;
-    while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
-        values[columnText(all_, 0)] = columnText(all_, 1);
-    }
-    if (rc != SQLITE_DONE) {
-        Log::error("KeyValueStore: listing %s failed: %s", path_.c_str(), sqlite3_errmsg(db_));
-    }
-    return values;
+    return values_;
 }
 
 int KeyValueStore::parseInteger(std::string_view text) {

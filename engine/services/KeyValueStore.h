@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -11,9 +13,11 @@ struct sqlite3_stmt;
 namespace engine {
 
 // The player's settings and progress: text values under text keys, in one SQLite file.
-// Every set is committed and synced before it returns, so a kill leaves the old or the new value.
-// A file that cannot be read as a healthy store is renamed aside, never overwritten, and a fresh
-// store takes its place. Calls come from one thread.
+// A set that returns true is committed and synced, so a kill leaves the old or the new value.
+// The session's values are also kept in memory: a value the file cannot take now (read-only
+// file, full disk, another program holding the lock) is read back from memory and written with
+// the next set or flush. Only damage moves a file aside (renamed, never overwritten); any other
+// trouble leaves the file as it is. Calls come from one thread.
 class KeyValueStore {
   public:
     KeyValueStore() = default;
@@ -24,15 +28,26 @@ class KeyValueStore {
     static KeyValueStore& getInstance();
 
     // Opens (creating if needed) the store at path; ":memory:" gives a throw-away store.
-    // A damaged file goes to "<path>.damaged-YYYYmmdd-HHMMSS[-N]" with its companions.
-    // Returns false when no file store could be opened; an in-memory store is then in use.
+    // A damaged file goes to "<path>.damaged-YYYYmmdd-HHMMSS[-N]" with its companions and a
+    // fresh store takes its place. Returns false when the file cannot be used for another reason
+    // (full disk, no permission, locked): it is left alone and the session runs in memory,
+    // starting from the values that can still be read from it.
     bool open(const std::string& path);
+    // Writes what is still unsaved, then closes.
     void close();
     // The store in use: the file path, ":memory:", or empty while nothing is open.
     const std::string& path() const { return path_; }
 
+    // Writes every value the file does not hold yet; true when none is left unsaved. Called when
+    // the app goes to the background: the process may be ended there without another word.
+    bool flush();
+    // Keys whose latest value is only in memory for now.
+    size_t unsavedCount() const { return unsaved_.size(); }
+
     std::optional<std::string> getRaw(const std::string& key);
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+    // True when the value is durable: in the file, or in a store opened on ":memory:". False
+    // when it is kept in memory only; it is read back all the same.
     bool setStringForKey(const std::string& key, const std::string& value);
     // Kept as "true"/"false"; any other text reads as the default.
     bool getBoolForKey(const std::string& key, bool defaultValue = false);
@@ -47,18 +62,36 @@ class KeyValueStore {
     static int parseInteger(std::string_view text);
 
   private:
+    using Values = std::map<std::string, std::string>;
     enum class Attempt { Opened, Damaged, Unavailable };
+    // Where the values live: Memory when asked for ":memory:", Fallback when the file could
+    // not be used and nothing is saved this session.
+    enum class Backing { None, File, Memory, Fallback };
 
-    Attempt connect(const std::string& path, std::string& problem);
+    Attempt connect(const std::string& path, std::string& problem, Values& loaded);
     void disconnect(const std::string& path);
-    bool openInMemory();
-    bool ensureOpen();
+    void ensureOpen();
+    int readAll(Values& values);
+    int readKey(const std::string& key, std::optional<std::string>& value);
+    int writeUnsaved(std::string& problem);
+    bool save(bool mayRecover);
+    bool recover(const std::string& problem);
+    void readFailed(int code, const std::string& what);
+    void runInMemory();
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
     std::string path_;
+    Backing backing_ = Backing::None;
+    // Every value of the session: the file's as read at open and since, with the unsaved ones.
+    Values values_;
+    std::set<std::string> unsaved_;
+    // Set from the first failure until the file answers again, so that each trouble is logged
+    // once and retries do not wait on a lock.
+    bool saveFailing_ = false;
+    bool readFailing_ = false;
 };
 
 }  // namespace engine

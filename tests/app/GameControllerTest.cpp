@@ -96,6 +96,26 @@ TEST_F(GameControllerTest, IntegersAreDecimalText) {
     }
 }
 
+TEST_F(GameControllerTest, AddingToAStoredIntegerStopsAtTheLimits) {
+    struct Case {
+        const char* stored;  // null: no value yet
+        int amount;
+        const char* expected;
+    };
+    for (const Case c :
+         {Case{nullptr, 1, "1"}, Case{"41", 1, "42"}, Case{"2147483646", 1, "2147483647"},
+          Case{"2147483647", 1, "2147483647"}, Case{"99999999999", 1, "2147483647"},
+          Case{"-2147483648", -1, "-2147483648"}, Case{"junk", 5, "5"}}) {
+        KeyValueStore::getInstance().open(":memory:");
+        if (c.stored) {
+            KeyValueStore::getInstance().setStringForKey("gameCounter", c.stored);
+        }
+        EXPECT_EQ(gc_->addToIntegerForKey("gameCounter", c.amount), std::stoi(c.expected))
+            << (c.stored ? c.stored : "no value") << " + " << c.amount;
+        EXPECT_EQ(KeyValueStore::getInstance().getStringForKey("gameCounter"), c.expected);
+    }
+}
+
 TEST_F(GameControllerTest, RandomStaysInItsRange) {
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {

@@ -10,6 +10,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/RecordingAudioBackend.h"
 #include "platform/Extras.h"
+#include "support/ScratchDisk.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -110,6 +111,34 @@ TEST_F(LaunchTest, CountsStartsAndKeepsTheSwitches) {
     EXPECT_EQ(KeyValueStore::getInstance().getStringForKey("gameCounter"), "3");
     EXPECT_FALSE(GameController::getInstance()->bgmEnabled);
     EXPECT_TRUE(GameController::getInstance()->sfxEnabled);
+}
+
+TEST_F(LaunchTest, AStartCounterAtItsLimitStaysThere) {
+    KeyValueStore::getInstance().setStringForKey("gameCounter", "2147483647");
+    launch();
+    EXPECT_EQ(KeyValueStore::getInstance().getStringForKey("gameCounter"), "2147483647");
+}
+
+TEST_F(LaunchTest, GoingToTheBackgroundWritesWhatAFullDiskRefusedDuringPlay) {
+    testsupport::ScratchDisk disk;
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "this case needs a real disk to fill, and " << disk.reason();
+    }
+    const std::string path = disk.file("player.db");
+    KeyValueStore& store = KeyValueStore::getInstance();
+    ASSERT_TRUE(store.open(path));
+    launch();
+    disk.fill();
+    GameController::getInstance()->setIntegerForKey("level", 1);
+    EXPECT_EQ(store.unsavedCount(), 1u);
+    disk.makeRoom();
+    app_->applicationDidEnterBackground();
+    EXPECT_EQ(store.unsavedCount(), 0u);
+    store.close();
+
+    KeyValueStore nextStart;
+    ASSERT_TRUE(nextStart.open(path));
+    EXPECT_EQ(nextStart.getStringForKey("level"), "1");
 }
 
 TEST_F(LaunchTest, BackgroundFreezesTheGameWithoutTouchingSound) {

@@ -233,6 +233,66 @@ TEST_F(LevelAssetsTest, TargetSpritesAreCutFromThePicture) {
     }
 }
 
+// A thumbnail averages the pixels each of its own covers: one-pixel stripes come out grey, not
+// as whichever stripe a point sample would hit, and areas keep their colour up to the edge.
+TEST(ThumbnailTest, AveragesThePictureDownToTheThumbnailSize) {
+    Canvas picture(HiddenLevelGenerator::kWidth, HiddenLevelGenerator::kHeight);
+    picture.fill({0, 0, 1});
+    cairo_t* cr = picture.cr();
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    for (int x = 0; x < picture.width() / 2; x += 2) {
+        cairo_rectangle(cr, x, 0, 1, picture.height());
+    }
+    cairo_fill(cr);
+    Canvas thumbnail(HiddenLevelGenerator::kThumbnailWidth, HiddenLevelGenerator::kThumbnailHeight);
+    HiddenLevelGenerator::renderThumbnail(picture, thumbnail);
+    const Rgba t = pixelsOf(thumbnail);
+    for (int y = 0; y < t.height; y += 7) {
+        for (int x = 0; x < t.width; ++x) {
+            if (x < t.width / 2 - 2) {
+                // Half the stripes are white: grey, and alike across the row.
+                EXPECT_NEAR(t.at(x, y)[0], 128, 12) << x << "," << y;
+            } else if (x > t.width / 2 + 2) {
+                EXPECT_EQ(t.at(x, y)[2], 255) << x << "," << y;
+                EXPECT_EQ(t.at(x, y)[0], 0) << x << "," << y;
+            }
+        }
+    }
+}
+
+// The selection screens show the thumbnail files where the pictures used to be: each must be
+// its own level's picture scaled down (within what JPEG changes).
+TEST_F(LevelAssetsTest, ThumbnailsAreTheirLevelsPicturesScaledDown) {
+    for (int level = 1; level <= kLevels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::string prefix =
+            std::to_string(chapterOf(level)) + "_" + std::to_string(slotOf(level));
+        const Rgba thumbnail = decode(kAssets + "/" + prefix + "_thumb.jpg");
+        ASSERT_EQ(thumbnail.width, HiddenLevelGenerator::kThumbnailWidth);
+        ASSERT_EQ(thumbnail.height, HiddenLevelGenerator::kThumbnailHeight);
+        // The content of five levels across the chapters; the size of all.
+        if (level % 37 != 1) {
+            continue;
+        }
+        Canvas picture(HiddenLevelGenerator::kWidth, HiddenLevelGenerator::kHeight);
+        HiddenLevelGenerator::renderPicture(HiddenLevelGenerator::layout(kBuildSeed, level),
+                                            picture);
+        Canvas expectedCanvas(thumbnail.width, thumbnail.height);
+        HiddenLevelGenerator::renderThumbnail(picture, expectedCanvas);
+        const Rgba expected = pixelsOf(expectedCanvas);
+        long error = 0;
+        for (int y = 0; y < thumbnail.height; ++y) {
+            for (int x = 0; x < thumbnail.width; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    error += std::abs(thumbnail.at(x, y)[c] - expected.at(x, y)[c]);
+                }
+            }
+        }
+        // JPEG leaves up to seven levels; another level's picture is off by forty or more.
+        EXPECT_LT(double(error) / (thumbnail.width * thumbnail.height * 3), 10.0);
+    }
+}
+
 // The hit areas of a level's spots in half coordinates, with a mask of the pixels they cover.
 struct HitAreas {
     std::vector<PixelRect> areas;

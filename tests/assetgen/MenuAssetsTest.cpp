@@ -230,7 +230,7 @@ TEST_F(MenuAssetsTest, LevelGridAndTitleFitTheLevelScreen) {
         const double x = 0.69 * box.w + (j % 5) * 1.1 * box.w;
         const double y = j < 5 ? 1.8 * box.h : 0.6 * box.h;
         nodes.push_back(placed("levelBox.png", x, y));
-        nodes.back().what += " " + std::to_string(j);
+        nodes.back().what.append(" ").append(std::to_string(j));
         expectInside(nodes.back(), area("screen", kW, kH));
     }
     const Size title = imageSize("levelText.png");

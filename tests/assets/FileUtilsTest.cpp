@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,10 @@ class FileUtilsTest : public ::testing::Test {
         files().setSearchRoot(root_.string());
         testsupport::writeFile(dir_.file("x"), "outside the assets");
     }
-    void TearDown() override { files().setSearchRoot(previousRoot_); }
+    void TearDown() override {
+        files().setSearchRoot(previousRoot_);
+        files().setMissingFileHandler(nullptr);
+    }
 
     static FileUtils& files() { return FileUtils::getInstance(); }
     void write(const std::string& name, const std::string& content) {
@@ -65,6 +69,31 @@ TEST_F(FileUtilsTest, MissingFilesAndFoldersAreNotFoundAndNotLogged) {
     EXPECT_FALSE(files().isFileExist("levels"));
     EXPECT_EQ(files().getStringFromFile("levels/none.txt"), std::nullopt);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// A host that brings files on demand is asked only for plain names it does not have yet, and the
+// file counts as found once the handler has put it in place.
+TEST_F(FileUtilsTest, AsksTheMissingFileHandlerForAbsentNamesOnly) {
+    write("here.txt", "present");
+    std::vector<std::string> asked;
+    files().setMissingFileHandler([&](const std::string& name) {
+        asked.push_back(name);
+        if (name == "levels/fetched.txt") {
+            write(name, "arrived");
+        }
+        return name != "unavailable.txt";
+    });
+    const testsupport::LogCapture log;
+    EXPECT_EQ(files().getStringFromFile("levels/fetched.txt"), "arrived");
+    EXPECT_EQ(files().getStringFromFile("here.txt"), "present");
+    EXPECT_EQ(files().fullPathForFilename("unavailable.txt"), std::nullopt);
+    // Claiming success without the file is no success.
+    EXPECT_EQ(files().fullPathForFilename("claimed.txt"), std::nullopt);
+    EXPECT_EQ(files().fullPathForFilename("../x"), std::nullopt);
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"levels/fetched.txt", "unavailable.txt", "claimed.txt"}));
+    EXPECT_TRUE(files().isFileExist("levels/fetched.txt"));
+    EXPECT_EQ(asked.size(), 3u);
 }
 
 TEST_F(FileUtilsTest, ReadsBytesExactly) {

@@ -179,13 +179,17 @@ TEST_F(SpriteFrameCacheTest, BadFramesAreSkippedAndNamed) {
         dict(key("frame") + str("{{1,2},{3,4}}") + key("offset") + str("{1;2}")) + key("noRect") +
         dict(key("offset") + str("{0,0}")) + key("notADict") + str("{{0,0},{4,4}}") +
         // Rotated, 20x4 occupies 4x20 and runs past the 32-pixel height.
-        key("outside") + dict(key("frame") + str("{{60,20},{20,4}}") + key("rotated") + "<true/>");
+        key("outside") + dict(key("frame") + str("{{60,20},{20,4}}") + key("rotated") + "<true/>") +
+        // Separate numbers: an offset beyond float's range.
+        key("hugeOffset") +
+        dict(key("x") + integer(0) + key("y") + integer(0) + key("width") + integer(4) +
+             key("height") + integer(4) + key("offsetX") + "<real>1e39</real>");
     write("atlas/sheet.plist", atlas(frames, metadata(2)));
     const testsupport::LogCapture log;
     ASSERT_TRUE(cache().addSpriteFramesWithFile("atlas/sheet.plist"));
     EXPECT_NE(cache().getSpriteFrameByName("good"), nullptr);
-    for (const char* bad :
-         {"shortRect", "trailing", "negative", "badOffset", "noRect", "notADict", "outside"}) {
+    for (const char* bad : {"shortRect", "trailing", "negative", "badOffset", "noRect", "notADict",
+                            "outside", "hugeOffset"}) {
         EXPECT_EQ(cache().getSpriteFrameByName(bad), nullptr) << bad;
         EXPECT_TRUE(log.contains("atlas 'atlas/sheet.plist': frame '" + std::string(bad) + "'"))
             << bad;
@@ -235,6 +239,22 @@ TEST_F(SpriteFrameCacheTest, RemovingAFileKeepsHeldFramesAndOtherFilesNames) {
     // Removed files can be loaded again.
     ASSERT_TRUE(cache().addSpriteFramesWithFile("atlas/a.plist"));
     EXPECT_NE(cache().getSpriteFrameByName("onlyA"), nullptr);
+}
+
+TEST_F(SpriteFrameCacheTest, AnAtlasIsReadOnceUntilEveryFrameIsForgotten) {
+    write("atlas/once.plist",
+          atlas(key("f") + dict(key("frame") + str("{{0,0},{4,4}}")), metadata(2)));
+    ASSERT_TRUE(cache().addSpriteFramesWithFile("atlas/once.plist"));
+    std::filesystem::remove(dir_.file("atlas/once.plist"));
+
+    cache().removeSpriteFramesFromFile("atlas/once.plist");
+    ASSERT_TRUE(cache().addSpriteFramesWithFile("atlas/once.plist"));
+    EXPECT_NE(cache().getSpriteFrameByName("f"), nullptr);
+
+    cache().removeSpriteFrames();
+    const testsupport::LogCapture log;
+    EXPECT_FALSE(cache().addSpriteFramesWithFile("atlas/once.plist"));
+    EXPECT_TRUE(log.contains("atlas/once.plist"));
 }
 
 TEST_F(SpriteFrameCacheTest, MissingTextureGivesPlaceholderFramesOfTheRightSize) {

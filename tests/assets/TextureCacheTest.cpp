@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/FileUtils.h"
-#include "engine/assets/ImageLoader.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -144,15 +143,6 @@ TEST_F(TextureCacheTest, RemoveAllLeavesHeldTexturesUsable) {
     EXPECT_EQ(cache().getTextureForKey("held.png"), nullptr);
     EXPECT_EQ(held->size(), engine::Size(4, 3));
     EXPECT_NE(cache().addImage("held.png"), held);
-}
-
-TEST(ImageLoaderTest, ReportsWhyDecodingFailed) {
-    std::string error;
-    EXPECT_EQ(engine::ImageLoader::decodeFile("/nonexistent/none.png", &error), nullptr);
-    EXPECT_FALSE(error.empty());
-    error.clear();
-    EXPECT_EQ(engine::ImageLoader::decodeMemory({'G', 'I', 'F'}, &error), nullptr);
-    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

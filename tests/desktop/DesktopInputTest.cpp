@@ -165,8 +165,21 @@ TEST_F(DesktopInputTest, ScreenFingersGetTheirOwnIdsBesideTheMouse) {
     finger(SDL_FINGERMOTION, 5, 0.1f, 0.1f);
     finger(SDL_FINGERDOWN, 7, 0.0f, 1.0f);
     EXPECT_EQ(take(), (Strings{"began 0@0,768", "began 1@512,384", "began 2@256,192",
-                               "moved 1@1024,768", "ended 1@1024,768", "began 1@0,0"}));
+                               "moved 1@1024,768 2@256,192", "ended 1@1024,768", "began 1@0,0"}));
     EXPECT_EQ(dispatcher()->activeTouches().size(), 3u);
+}
+
+// SDL reports each finger's motion apart; the game hears every finger down in each move, so
+// a spread of two fingers is a pinch.
+TEST_F(DesktopInputTest, EachFingerMotionMovesEveryScreenFingerTogether) {
+    finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f);
+    finger(SDL_FINGERDOWN, 3, 0.25f, 0.5f);
+    finger(SDL_FINGERMOTION, 3, 0.125f, 0.5f);
+    finger(SDL_FINGERMOTION, 8, 0.75f, 0.5f);
+    finger(SDL_FINGERUP, 8, 0.75f, 0.5f);
+    finger(SDL_FINGERMOTION, 3, 0.0f, 0.5f);
+    EXPECT_EQ(take(), (Strings{"began 1@512,384", "began 2@256,384", "moved 1@512,384 2@128,384",
+                               "moved 1@768,384 2@128,384", "ended 1@768,384", "moved 2@0,384"}));
 }
 
 TEST_F(DesktopInputTest, WheelPinchesTwoFingersAboutThePointerUntilIdle) {

@@ -56,7 +56,12 @@ TEST(ScriptCommand, ReportsTheFirstBadLine) {
                          Case{"key escape\n", "line 1: bad key 'escape'"},
                          Case{"dump now\n", "line 1: 'dump' takes nothing"},
                          Case{"scene x 1\n", "line 1: bad scene type 'x'"},
-                         Case{"tap nan 1\n", "line 1: bad point 'nan 1'"}}) {
+                         Case{"tap nan 1\n", "line 1: bad point 'nan 1'"},
+                         // Finite as doubles, but infinite or absurd as float design points.
+                         Case{"tap 1e39 1\n", "line 1: bad point '1e39 1'"},
+                         Case{"down 0 5 -1e39\n", "line 1: bad point '5 -1e39'"},
+                         Case{"wait 1\nmove 0 1 1 1 2e6 0\n", "line 2: bad point '2e6 0'"},
+                         Case{"up 0 3e38 0\n", "line 1: bad point '3e38 0'"}}) {
         std::vector<ScriptCommand> c;
         const auto error = ScriptCommand::parseScript(k.script, c);
         ASSERT_TRUE(error.has_value()) << k.script;

@@ -17,6 +17,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
+#include "engine/nodes/ParticleConfigCache.h"
 #include "nodes/ImageFiles.h"
 #include "support/TestSupport.h"
 
@@ -103,11 +104,14 @@ class ParticleSystemTest : public ::testing::Test {
     void TearDown() override {
         Director::resetInstance();
         engine::TextureCache::getInstance().removeAllTextures();
+        engine::ParticleConfigCache::getInstance().clear();
     }
 
     ParticleSystem* add(const std::string& name, const std::string& plist) {
         std::filesystem::create_directories(std::filesystem::path(root_.file(name)).parent_path());
         testsupport::writeFile(root_.file(name), plist);
+        // A new file under an old name: what an earlier case read is stale.
+        engine::ParticleConfigCache::getInstance().clear();
         return layer_->addChild(ParticleSystem::create(name));
     }
     static void run(float seconds) {
@@ -166,10 +170,14 @@ TEST_F(ParticleSystemTest, ReadsEveryEmitterKey) {
         {"blendFuncSource", [](auto& c) { return float(c.blendSource); }},
         {"blendFuncDestination", [](auto& c) { return float(c.blendDestination); }},
     };
-    // Distinct values show a key read into the wrong field.
+    // Distinct values show a key read into the wrong field; colour components stay within 0..1.
+    const auto valueOf = [&fields](size_t i) {
+        return fields[i].first.find("Color") != std::string::npos ? double(i + 1) / 64
+                                                                    : double(i + 1);
+    };
     Keys keys;
     for (size_t i = 0; i < fields.size(); ++i) {
-        keys[fields[i].first] = double(i + 1);
+        keys[fields[i].first] = valueOf(i);
     }
     keys["emitterType"] = 1;
     keys["positionType"] = 2;
@@ -179,7 +187,7 @@ TEST_F(ParticleSystemTest, ReadsEveryEmitterKey) {
 
     const ParticleEmitterConfig& c = ps->getConfig();
     for (size_t i = 0; i < fields.size(); ++i) {
-        EXPECT_FLOAT_EQ(fields[i].second(c), float(i + 1)) << fields[i].first;
+        EXPECT_FLOAT_EQ(fields[i].second(c), float(valueOf(i))) << fields[i].first;
     }
     EXPECT_EQ(c.emitterType, ParticleSystem::EmitterType::Radius);
     EXPECT_EQ(ps->getPositionType(), ParticleSystem::PositionType::Grouped);
@@ -191,6 +199,17 @@ TEST_F(ParticleSystemTest, ReadsEveryEmitterKey) {
     ps->describe(d);
     EXPECT_EQ(d.type, "ParticleSystem");
     EXPECT_EQ(d.image, "all.plist");
+}
+
+TEST_F(ParticleSystemTest, EmittersOfOnePlistShareOneReadingOfIt) {
+    const ParticleSystem* first = add("steady.plist", emitterPlist(steadyEmitter()));
+    std::filesystem::remove(root_.file("steady.plist"));
+    const testsupport::LogCapture log;
+    const ParticleSystem* second = layer_->addChild(ParticleSystem::create("steady.plist"));
+    EXPECT_EQ(second->getTotalParticles(), first->getTotalParticles());
+    EXPECT_EQ(second->getTexture(), first->getTexture());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(engine::ParticleConfigCache::getInstance().count(), 1u);
 }
 
 TEST_F(ParticleSystemTest, EmitsAtMaxParticlesOverLifespanUpToTheTotal) {

@@ -189,7 +189,7 @@ TEST_P(ModeScreenChapter, NamesTheChaptersLevels) {
         const Node* thumb = item->getChildByName("levelThumbnail");
         ASSERT_NE(thumb, nullptr);
         EXPECT_EQ(imageOf(thumb),
-                  std::to_string(chapter + 1) + "_" + std::to_string(slot + 1) + ".jpg");
+                  std::to_string(chapter + 1) + "_" + std::to_string(slot + 1) + "_thumb.jpg");
         EXPECT_EQ(thumb->getLocalZOrder(), -1);
     }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/SavedKeys.h"
+#include "engine/assets/Texture.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/MenuItemSprite.h"
@@ -94,6 +95,23 @@ INSTANTIATE_TEST_SUITE_P(Levels, SelectionLockTest,
                                          // Nine levels and half the tenth: chapter 2 stays shut.
                                          Progress{19, 1, 0}, Progress{20, 2, 0}, Progress{25, 2, 0},
                                          Progress{45, 3, 1}, Progress{300, 15, 7}));
+
+// The thumbnail fills the box's window as the picture did, drawn at its own size.
+TEST_F(SelectionScreenTest, EveryChapterShowsItsFirstLevelsThumbnailInTheBoxWindow) {
+    open(0, GameController::kMainMenu);
+    for (int chapter = 0; chapter < SelectionScreen::kChapterCount; ++chapter) {
+        const auto* thumb =
+            static_cast<engine::Sprite*>(findNode(box(chapter), "chapterThumbnail"));
+        ASSERT_NE(thumb, nullptr);
+        EXPECT_EQ(thumb->getImageName(), std::to_string(chapter + 1) + "_1_thumb.jpg");
+        EXPECT_FALSE(thumb->getTexture()->isPlaceholder());
+        const engine::Size boxSize = box(chapter)->getContentSize();
+        EXPECT_FLOAT_EQ(thumb->getContentSize().width, boxSize.width - 100);
+        EXPECT_FLOAT_EQ(thumb->getContentSize().height, boxSize.height - 120);
+        EXPECT_FLOAT_EQ(thumb->getScaleX(), 1);
+        EXPECT_FLOAT_EQ(thumb->getScaleY(), 1);
+    }
+}
 
 TEST_F(SelectionScreenTest, LockedChapterShowsTheDisabledPlayImage) {
     open(0, GameController::kMainMenu);

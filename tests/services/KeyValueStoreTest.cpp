@@ -195,24 +195,30 @@ TEST_F(KeyValueStoreTest, UnusableLocationFallsBackToMemoryAndSaysSo) {
     EXPECT_TRUE(log.contains(unreachable));
     EXPECT_TRUE(log.contains("progress will not be kept"));
     EXPECT_EQ(store.path(), ":memory:");
-    EXPECT_TRUE(store.setIntegerForKey("level", 2));
+    EXPECT_FALSE(store.setIntegerForKey("level", 2)) << "kept in memory only";
     EXPECT_EQ(store.getIntegerForKey("level"), 2);
     EXPECT_FALSE(fs::exists(dir.file("missing")));
 }
 
-TEST_F(KeyValueStoreTest, FailedReadsAndWritesLogTheKeyAndGiveDefaults) {
+TEST_F(KeyValueStoreTest, AFileThatStopsAnsweringLeavesTheSessionItsValuesAndLogsOnceEach) {
     ASSERT_TRUE(store.open(path));
     ASSERT_TRUE(store.setStringForKey("name", "Ann"));
     rawQuery(path, "DROP TABLE kv");
     LogCapture log;
-    EXPECT_EQ(store.getStringForKey("name", "fallback"), "fallback");
-    EXPECT_EQ(store.getIntegerForKey("name", 9), 9);
+    EXPECT_EQ(store.getStringForKey("name", "fallback"), "Ann");
+    EXPECT_EQ(store.getIntegerForKey("name", 9), 0);
     EXPECT_FALSE(store.setStringForKey("name", "Bob"));
-    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_FALSE(store.setStringForKey("city", "Oslo"));
+    EXPECT_EQ(store.getStringForKey("name"), "Bob");
+    EXPECT_EQ(store.getStringForKey("other", "fallback"), "fallback");
+    ASSERT_EQ(log.lines().size(), 2u) << testing::PrintToString(log.lines());
+    EXPECT_NE(log.lines()[0].find("reading 'name'"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[1].find("storing 'name'"), std::string::npos) << log.lines()[1];
     for (const std::string& line : log.lines()) {
-        EXPECT_NE(line.find("'name'"), std::string::npos) << line;
+        EXPECT_NE(line.find(path), std::string::npos) << line;
         EXPECT_NE(line.find("no such table"), std::string::npos) << line;
     }
+    EXPECT_TRUE(movedAside().empty()) << "a missing table is no damage to the file";
 }
 
 struct DamageCase {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "stages/HiddenStageHelpers.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -109,12 +111,12 @@ TEST(DiffPlayScenario, ClearingScoresAdvancesAndNextLeadsToTheFollowingLevel) {
     EXPECT_EQ(std::count(host.begin(), host.end(), "loadAd:2"), 1) << "no second loadAd later";
     s.wait(2.0);
     d = s.dump();
-    EXPECT_FALSE(node(d, "rateLayer")["visible"].get<bool>()) << "level 1 ends no chapter";
+    EXPECT_FALSE(testsupport::hasNode(d, "rateLayer")) << "level 1 ends no chapter";
     const Point next = positionOf(d, "nextButton");
     s.tap(next.x, next.y).wait(0.1);
     d = s.dump();
     EXPECT_EQ(d["scene"]["current"], 5);
-    EXPECT_EQ(node(d, "levelLabel")["text"], "2-1");
+    EXPECT_EQ(node(d, "picture")["image"], "1_2.jpg") << "level 2's hidden objects";
 }
 
 TEST(DiffPlayScenario, TheLastLevelOfAChapterAsksForARatingUntilRated) {
@@ -141,7 +143,7 @@ TEST(DiffPlayScenario, TheLastLevelOfAChapterAsksForARatingUntilRated) {
     rated.add("setbool RateDone true").add("scene 6 20").wait(2.1);
     findAllDifferences(rated, 20);
     rated.wait(4.5);
-    EXPECT_EQ(node(rated.dump(), "rateLayer")["scale"][0], 0) << "once rated, never again";
+    EXPECT_FALSE(testsupport::hasNode(rated.dump(), "rateLayer")) << "once rated, never again";
 }
 
 TEST(DiffPlayScenario, TheLastLevelEndsTheGame) {
@@ -165,6 +167,54 @@ TEST(DiffPlayScenario, TimeRunningOutEndsWithOneAdRequest) {
     }
     EXPECT_EQ(ops(d["host"]), (std::vector<std::string>{"showAd:2", "loadAd:2"}));
     EXPECT_EQ(d["store"].count("1_sub_score2"), 0u);
+}
+
+// The generated assets with level 1's difference data damaged: a point right of the picture, one
+// above the window, a NaN, and twelve entries in all.
+class DamagedDifferences {
+  public:
+    DamagedDifferences() {
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator(HS_ASSET_DIR)) {
+            if (entry.path().filename() != "diffPoint1.plist") {
+                fs::create_symlink(entry.path(), dir_.path() / entry.path().filename());
+            }
+        }
+        std::string xs = "<integer>5000</integer><integer>100</integer><real>nan</real>";
+        std::string ys = "<integer>300</integer><integer>-50</integer><integer>300</integer>";
+        for (int i = 3; i < 12; ++i) {
+            xs += "<integer>" + std::to_string(60 * i) + "</integer>";
+            ys += "<integer>400</integer>";
+        }
+        testsupport::writeFile(dir_.file("diffPoint1.plist"),
+                               "<plist version=\"1.0\"><dict><key>1-1x</key><array>" + xs +
+                                   "</array><key>1-1y</key><array>" + ys +
+                                   "</array></dict></plist>");
+    }
+    std::vector<std::string> options() const {
+        return {"--seed", "7", "--assets", dir_.path().string()};
+    }
+
+  private:
+    testsupport::TempDir dir_;
+};
+
+TEST(DiffPlayScenario, DamagedDataIsReportedAndNoAreaLeavesThePicture) {
+    const DamagedDifferences level;
+    Scenario s = startDiff(1, level.options());
+    const json d = s.dump();
+    const std::string& log = s.lastRun().err;
+    for (const char* line : {"diffPoint1.plist: '1-1x' entry 0 is 5000, outside 0 to 1023",
+                             "diffPoint1.plist: '1-1y' entry 1 is -50, outside 0 to 768",
+                             "diffPoint1.plist: '1-1x' entry 2 is nan, not a finite number",
+                             "only the first 10 are used"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_EQ(text(d, "foundLabel"), "0/9") << "the refused difference is left out";
+    EXPECT_EQ(positionOf(d, "leftBoxes[0]").x, 1023);
+    EXPECT_EQ(positionOf(d, "rightBoxes[0]").x, 511);
+    EXPECT_EQ(positionOf(d, "leftBoxes[1]").y, 768) << "on the window's top edge";
+    EXPECT_EQ(positionOf(d, "leftBoxes[2]").x, 180) << "the entry after the NaN";
 }
 
 }  // namespace

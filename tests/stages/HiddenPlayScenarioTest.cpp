@@ -338,11 +338,13 @@ TEST(HiddenPlayScenario, ButtonsAndTheBackKeyLeaveFromEveryState) {
         Scenario s = startLevel(1, 0.5);
         json d = s.dump();
         const Point pause = positionOf(d, "pauseButton");
-        s.tap(pause.x, pause.y).wait(0.3).mark();
+        s.tap(pause.x, pause.y).wait(0.3);
+        const json paused = s.dump();
+        s.mark();
         if (button.empty()) {
             s.add("key back");
         } else {
-            const Point p = positionOf(d, button);
+            const Point p = positionOf(paused, button);
             s.tap(p.x, p.y);
         }
         s.wait(0.1);
@@ -427,7 +429,8 @@ TEST(HiddenPlayScenario, AShortDataFileAndAMissingFrameLeaveAPlayableStage) {
     }
     const Point pause = positionOf(d, "pauseButton");
     s.tap(pause.x, pause.y).wait(0.3);
-    EXPECT_TRUE(node(s.dump(), "pauseLayer")["visible"].get<bool>());
+    d = s.dump();
+    EXPECT_TRUE(node(d, "pauseLayer")["visible"].get<bool>());
     const Point resume = positionOf(d, "resumeButton");
     s.tap(resume.x, resume.y).wait(0.3);
     s.tap(positions[0].x, positions[0].y).wait(0.6).tap(positions[2].x, positions[2].y).wait(3.2);

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                         s.wait(3.0);
                         return positionOf(s.dump(), "pauseButton");
                     },
-                    [](const json& d) { return !node(d, "pauseLayer")["visible"].get<bool>(); }},
+                    [](const json& d) { return !testsupport::hasNode(d, "pauseLayer"); }},
         OverlayCase{"ExitPrompt",
                     [](Scenario& s) {
                         s.add("scene 1 0").wait(0.5).add("key back").wait(2.0);

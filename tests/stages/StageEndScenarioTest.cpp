@@ -119,7 +119,7 @@ TEST_P(AfterTheEnd, PauseAndResumeChangeNothing) {
     const Point pause = positionOf(d, "pauseButton");
     s.tap(pause.x, pause.y).wait(0.2).tap(512, 490).wait(0.3);
     d = s.dump();
-    EXPECT_FALSE(node(d, "pauseLayer")["visible"].get<bool>());
+    EXPECT_FALSE(hasNode(d, "pauseLayer")) << "the pause overlay was never shown";
     s.wait(c.clear ? 185 : 5);
     d = s.dump();
     const auto audio = ops(d["audio"]);

@@ -130,8 +130,9 @@ const std::vector<Pattern>& AssetCatalog::menuPatterns() {
 
 const std::vector<Pattern>& AssetCatalog::levelPatterns() {
     static const std::vector<Pattern> kPatterns = {
-        // Hidden-object stage: picture (also the level and chapter thumbnail), atlas, points.
+        // Hidden-object stage: picture, its thumbnail for the selection screens, atlas, points.
         {"%d_%d.jpg", Expansion::PerChapterSlot},
+        {"%d_%d_thumb.jpg", Expansion::PerChapterSlot},
         {"%i_%i_default.plist", Expansion::PerChapterSlot},
         {"%i_%i_default.png", Expansion::PerChapterSlot},
         {"%d_ObjectPoints.plist", Expansion::PerLevel},

@@ -122,13 +122,30 @@ void HiddenLevelGenerator::renderIcon(const PlacedObject& target, Canvas& icon) 
     ObjectLibrary::draw(icon.cr(), upright);
 }
 
+void HiddenLevelGenerator::renderThumbnail(const Canvas& picture, Canvas& thumbnail) {
+    cairo_t* cr = thumbnail.cr();
+    cairo_save(cr);
+    cairo_scale(cr, double(thumbnail.width()) / picture.width(),
+                double(thumbnail.height()) / picture.height());
+    cairo_set_source_surface(cr, picture.surface(), 0, 0);
+    // Cairo's best filter weighs in every pixel a thumbnail pixel covers; its good filter skips
+    // some when it shrinks three times or more.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 bool HiddenLevelGenerator::write(const std::string& outDir, uint32_t seed, int level) {
     const HiddenLevelLayout l = layout(seed, level);
     const std::string prefix = std::to_string(l.chapter) + "_" + std::to_string(l.slot);
 
     Canvas picture(kWidth, kHeight);
     renderPicture(l, picture);
-    if (!picture.saveJpeg(outDir + "/" + prefix + ".jpg", 90)) {
+    Canvas thumbnail(kThumbnailWidth, kThumbnailHeight);
+    renderThumbnail(picture, thumbnail);
+    if (!picture.saveJpeg(outDir + "/" + prefix + ".jpg", 90) ||
+        !thumbnail.saveJpeg(outDir + "/" + prefix + "_thumb.jpg", 90)) {
         return false;
     }
 

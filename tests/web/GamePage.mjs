@@ -1,0 +1,185 @@
+// Drives the web version in headless Chromium (Debian's package) through Playwright: serves the
+// built site, opens the page, reads the game's state dump and taps nodes by name.
+import {execFileSync} from 'node:child_process';
+import {existsSync} from 'node:fs';
+import {chromium} from 'playwright-core';
+
+import {serve} from '../../web/serve.mjs';
+
+// The flags every run of the browser gets: no network of its own, software WebGL. The autoplay
+// policy stays the browser's own: sound waits for the page's first gesture.
+const chromiumFlags = [
+  '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--enable-unsafe-swiftshader',
+];
+
+export function findChromium() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      const path = execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
+      if (path && existsSync(path)) {
+        return path;
+      }
+    } catch {
+      // not on PATH
+    }
+  }
+  return null;
+}
+
+// Scene, Layer and Menu place their origin, not their anchor, at their position.
+const ignoresAnchor = new Set(['Scene', 'Layer', 'LayerColor', 'Menu']);
+
+function toParent(node) {
+  const [ax, ay] = [node.anchor[0] * node.size[0], node.anchor[1] * node.size[1]];
+  const radians = ((node.rotation || 0) * Math.PI) / 180;
+  const [cs, sn] = [Math.cos(radians), Math.sin(radians)];
+  const t = {a: cs * node.scale[0], b: -sn * node.scale[0], c: sn * node.scale[1], d: cs * node.scale[1]};
+  const px = node.pos[0] + (ignoresAnchor.has(node.type) ? ax : 0);
+  const py = node.pos[1] + (ignoresAnchor.has(node.type) ? ay : 0);
+  t.tx = px - (t.a * ax + t.c * ay);
+  t.ty = py - (t.b * ax + t.d * ay);
+  return t;
+}
+
+function compose(p, q) {
+  return {a: p.a * q.a + p.c * q.b, b: p.b * q.a + p.d * q.b, c: p.a * q.c + p.c * q.d,
+          d: p.b * q.c + p.d * q.d, tx: p.a * q.tx + p.c * q.ty + p.tx, ty: p.b * q.tx + p.d * q.ty + p.ty};
+}
+
+// Every node with its world transform and whether it and its ancestors are visible.
+export function* walk(node, parent = {a: 1, b: 0, c: 0, d: 1, tx: 0, ty: 0}, shown = true) {
+  const world = compose(parent, toParent(node));
+  const visible = shown && node.visible !== false;
+  yield {node, world, visible};
+  for (const child of node.children || []) {
+    yield* walk(child, world, visible);
+  }
+}
+
+// The design point at the centre of the first visible node of that name.
+export function centreOf(dump, name) {
+  for (const {node, world, visible} of walk(dump.root)) {
+    if (node.name === name && visible) {
+      const [x, y] = [node.size[0] / 2, node.size[1] / 2];
+      return {x: world.a * x + world.c * y + world.tx, y: world.b * x + world.d * y + world.ty};
+    }
+  }
+  throw new Error(`no visible node '${name}' in scene ${JSON.stringify(dump.scene)}`);
+}
+
+export function findNode(dump, name) {
+  for (const {node} of walk(dump.root)) {
+    if (node.name === name) {
+      return node;
+    }
+  }
+  return null;
+}
+
+export class GamePage {
+  static async open(site, {viewport = {width: 1024, height: 768}} = {}) {
+    const server = await serve(site);
+    const browser = await chromium.launch({executablePath: findChromium(), args: chromiumFlags});
+    const page = new GamePage(server, browser);
+    await page.newContext(viewport);
+    return page;
+  }
+
+  constructor(server, browser) {
+    this.server = server;
+    this.browser = browser;
+    this.url = `http://127.0.0.1:${server.address().port}/`;
+    this.problems = [];
+    this.audio = [];
+  }
+
+  async newContext(viewport) {
+    this.context = await this.browser.newContext({viewport, hasTouch: true});
+    this.page = await this.context.newPage();
+    this.page.on('pageerror', (error) => this.problems.push(String(error)));
+    this.cdp = await this.context.newCDPSession(this.page);
+  }
+
+  // The value of a page expression. Playwright's own evaluate counts as a user gesture, which
+  // would let sound start before the player has touched the page; this does not.
+  async evaluate(expression) {
+    const {result, exceptionDetails} = await this.cdp.send('Runtime.evaluate', {
+      expression, returnByValue: true, awaitPromise: true, userGesture: false});
+    if (exceptionDetails) {
+      throw new Error(`${expression}: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
+    }
+    return result.value;
+  }
+
+  async goto(query = '?seed=1') {
+    this.server.sent.length = 0;
+    await this.page.goto(this.url + query);
+  }
+
+  async reload() {
+    await this.page.reload();
+    this.cdp = await this.context.newCDPSession(this.page);
+  }
+
+  async close() {
+    await this.browser.close();
+    this.server.close();
+  }
+
+  // Each dump hands over the sound calls made since the one before; `audio` keeps them all.
+  async dump() {
+    const dump = await this.evaluate('window.hs ? hs.dump() : null');
+    if (dump) {
+      this.audio.push(...dump.audio);
+    }
+    return dump;
+  }
+
+  events() {
+    return this.evaluate('hs.events');
+  }
+
+  async waitFor(predicate, what, timeoutMs = 20000) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const dump = await this.dump();
+      if (dump && predicate(dump)) {
+        return dump;
+      }
+      if (Date.now() > deadline) {
+        throw new Error(`timed out waiting for ${what}; last scene ${JSON.stringify(dump && dump.scene)}; ` +
+                        `page errors: ${this.problems.join(' | ')}`);
+      }
+      await this.page.waitForTimeout(50);
+    }
+  }
+
+  // The game records the new scene type when it asks for the scene, which the director swaps in
+  // at the next frame.
+  async waitForScene(type, timeoutMs) {
+    const asked = await this.waitFor((d) => d.scene.current === type, `scene ${type}`, timeoutMs);
+    return this.waitFor((d) => d.scene.current === type && d.time > asked.time, `scene ${type} to run`);
+  }
+
+  async waitForTime(seconds) {
+    return this.waitFor((d) => d.time >= seconds, `game time ${seconds}`);
+  }
+
+  async pagePoint(design) {
+    return this.evaluate(`hs.designToPage(${design.x}, ${design.y})`);
+  }
+
+  // Clicks a design point; returns the game time just before the click.
+  async click(design) {
+    const before = (await this.dump()).time;
+    const p = await this.pagePoint(design);
+    await this.page.mouse.click(p.x, p.y);
+    return before;
+  }
+
+  async clickNode(name) {
+    return this.click(centreOf(await this.dump(), name));
+  }
+}

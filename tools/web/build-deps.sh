@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Builds the libraries of the web version (SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, FreeType,
+# zlib, pugixml, SQLite, libjpeg-turbo) with Emscripten from Debian's source packages, into
+# build-web/deps.
+# Each library is rebuilt only when its recipe below changes; a clean clone needs `deb-src`
+# lines for `apt-get source`, which this script adds when run as root.
+#
+#   tools/web/build-deps.sh [BUILD_DIR]     (default: build-web; HS_JOBS sets the job count)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+web=$(realpath -m "${1:-$root/build-web}")
+prefix=$web/deps
+src=$web/src
+obj=$web/obj
+jobs=${HS_JOBS:-$(nproc)}
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+# Recipes: one line per library, "name source-package build-kind options...". Changing a line
+# rebuilds that library (and those after it, which link against it).
+recipes=(
+  "zlib zlib configure --static"
+  "sdl2 libsdl2 cmake -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
+     -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
+     -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF"
+  "freetype freetype cmake -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON
+     -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON"
+  "sdl2_ttf libsdl2-ttf cmake -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF"
+  "sdl2_image libsdl2-image cmake -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF
+     -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF
+     -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF"
+  "sdl2_mixer libsdl2-mixer cmake -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF
+     -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF
+     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVPACK=OFF
+     -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF"
+  "pugixml pugixml cmake -DPUGIXML_BUILD_TESTS=OFF"
+  # One process, one thread, no extensions; the store's WAL index lives in the heap since the
+  # browser's file system has no shared memory.
+  "sqlite sqlite3 amalgamation -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION
+     -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0"
+  # The engine's JPEG decoder; WebAssembly has no use for its x86 SIMD code. CMake cannot read
+  # type sizes from a wasm object, so they are given (wasm32).
+  "libjpeg_turbo libjpeg-turbo cmake -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF
+     -DWITH_TURBOJPEG=ON -DWITH_JAVA=OFF -DHAVE_SIZE_T=TRUE -DSIZE_T=4
+     -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4"
+)
+
+log() { echo "web deps: $*" >&2; }
+
+if ! command -v emcc >/dev/null; then
+  echo "web deps: emcc is missing; install Debian's emscripten package (tools/deps.sh lists it)" >&2
+  exit 1
+fi
+
+have_deb_src() {
+  apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Version:'
+}
+
+ensure_deb_src() {
+  have_deb_src && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    cat >&2 <<'EOF'
+web deps: apt has no source packages (no deb-src lines). Run this script once as root, which
+adds them, or add "deb-src" lines for Debian's main suites yourself (the same URIs and suites
+as your "deb" lines, without the security archive), run "sudo apt-get update", then run this
+script again.
+EOF
+    exit 1
+  fi
+  log "adding deb-src lines for apt-get source"
+  # The security archive does not serve every source it lists; the main suites suffice.
+  local list=/etc/apt/sources.list.d/hiddenspots-deb-src
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    awk 'BEGIN { RS = ""; ORS = "\n\n" } !/security/ { sub(/Types: deb/, "Types: deb-src"); print }' \
+      /etc/apt/sources.list.d/debian.sources >"$list.sources"
+  else
+    grep -hE '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      grep -v security | sed 's/^deb /deb-src /' >"$list.list"
+  fi
+  apt-get update >/dev/null
+  have_deb_src || { echo "web deps: apt still has no source packages" >&2; exit 1; }
+}
+
+# Unpacks the Debian source package (with Debian's patches) once; prints its folder.
+fetch_source() {
+  local package=$1 dir
+  dir=$(find "$src" -maxdepth 1 -type d -name "$package-[0-9]*" 2>/dev/null | sort | tail -n1)
+  if [ -z "$dir" ]; then
+    ensure_deb_src
+    mkdir -p "$src"
+    (cd "$src" && apt-get source -q "$package" >"$src/$package.log" 2>&1) ||
+      { cat "$src/$package.log" >&2; echo "web deps: apt-get source $package failed" >&2; exit 1; }
+    dir=$(find "$src" -maxdepth 1 -type d -name "$package-[0-9]*" | sort | tail -n1)
+  fi
+  echo "$dir"
+}
+
+build_cmake() {
+  local name=$1 source=$2
+  shift 2
+  emcmake cmake -S "$source" -B "$obj/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >"$obj/$name.configure.log" 2>&1
+  cmake --build "$obj/$name" -j "$jobs" --target install >"$obj/$name.build.log" 2>&1
+}
+
+# zlib's own configure: Debian's source lacks the Windows files its CMake script wants.
+build_configure() {
+  local name=$1 source=$2
+  shift 2
+  rm -rf "${obj:?}/$name"
+  cp -r "$source" "$obj/$name"
+  (cd "$obj/$name" && CFLAGS=-O2 emconfigure ./configure --prefix="$prefix" "$@" &&
+    emmake make -j "$jobs" libz.a && make install) \
+    >"$obj/$name.build.log" 2>&1
+}
+
+# SQLite's amalgamation is generated by its build (with tclsh), then compiled on its own.
+build_amalgamation() {
+  local name=$1 source=$2
+  shift 2
+  mkdir -p "$obj/$name"
+  (cd "$obj/$name" && "$source/configure" --disable-tcl && make -j "$jobs" sqlite3.c &&
+    emcc -O2 "$@" -c sqlite3.c -o sqlite3.o && emar rcs libsqlite3.a sqlite3.o) \
+    >"$obj/$name.build.log" 2>&1
+  mkdir -p "$prefix/lib" "$prefix/include"
+  cp "$obj/$name/libsqlite3.a" "$prefix/lib/"
+  cp "$obj/$name/sqlite3.h" "$obj/$name/sqlite3ext.h" "$prefix/include/"
+}
+
+mkdir -p "$prefix/stamps" "$obj"
+emcc_version=$(emcc --version | head -n1)
+chain=$emcc_version
+start=$(date +%s)
+for recipe in "${recipes[@]}"; do
+  read -r -d '' -a words <<<"$recipe" || true
+  name=${words[0]} package=${words[1]} kind=${words[2]}
+  options=("${words[@]:3}")
+  chain="$chain|${words[*]}"
+  key=$(printf '%s' "$chain" | sha256sum | cut -c1-16)
+  stamp=$prefix/stamps/$name
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
+    continue
+  fi
+  source=$(fetch_source "$package")
+  log "building $name from $(basename "$source") ($jobs jobs)"
+  t0=$(date +%s)
+  if ! "build_$kind" "$name" "$source" "${options[@]}"; then
+    echo "web deps: building $name failed; see $obj/$name.*.log" >&2
+    tail -n 20 "$obj/$name".*.log >&2 || true
+    exit 1
+  fi
+  echo "$key" >"$stamp"
+  log "$name done in $(($(date +%s) - t0)) s"
+done
+log "libraries ready in $prefix ($(($(date +%s) - start)) s)"

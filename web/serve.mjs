@@ -1,0 +1,80 @@
+// Serves a built site folder on 127.0.0.1 for playing and testing the web version:
+//   node web/serve.mjs [SITE_DIR] [--port N]     (port 0, the default, picks a free one)
+// Prints "serving DIR at http://127.0.0.1:PORT/" once it listens. Text, scripts and the wasm
+// are sent gzip-compressed to browsers that take it, as a production server would.
+import {createReadStream, statSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {extname, join, normalize, resolve, sep} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {createGzip} from 'node:zlib';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.txt': 'text/plain; charset=utf-8',
+  '.plist': 'application/xml',
+  '.jpg': 'image/jpeg',
+  '.png': 'image/png',
+  '.mp3': 'audio/mpeg',
+  '.ttf': 'font/ttf',
+};
+const compressed = new Set(['.html', '.js', '.wasm', '.data', '.txt', '.plist']);
+
+// The server's `sent` lists each answer as {path, bytes} with the bytes that went on the wire.
+export function serve(dir, port = 0) {
+  const root = resolve(dir);
+  const sent = [];
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+    let size = -1;
+    try {
+      if (file === root || file.startsWith(root + sep)) {
+        const info = statSync(file);
+        size = info.isFile() ? info.size : -1;
+      }
+    } catch {
+      size = -1;
+    }
+    if (size < 0) {
+      response.writeHead(404, {'Content-Type': 'text/plain'});
+      response.end('not found\n');
+      return;
+    }
+    const type = extname(file);
+    const headers = {'Content-Type': types[type] || 'application/octet-stream',
+                     'Cache-Control': 'no-cache'};
+    const gzip = compressed.has(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '');
+    if (gzip) {
+      headers['Content-Encoding'] = 'gzip';
+      headers['Vary'] = 'Accept-Encoding';
+    } else {
+      headers['Content-Length'] = size;
+    }
+    response.writeHead(200, headers);
+    if (request.method === 'HEAD') {
+      response.end();
+      return;
+    }
+    const body = gzip ? createReadStream(file).pipe(createGzip({level: 6})) : createReadStream(file);
+    const record = {path, bytes: 0};
+    sent.push(record);
+    body.on('data', (chunk) => { record.bytes += chunk.length; });
+    body.pipe(response);
+  });
+  server.sent = sent;
+  return new Promise((resolveListening) => {
+    server.listen(port, '127.0.0.1', () => resolveListening(server));
+  });
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const args = process.argv.slice(2);
+  const portAt = args.indexOf('--port');
+  const port = portAt >= 0 ? Number(args.splice(portAt, 2)[1]) : 0;
+  const dir = args[0] || join(fileURLToPath(new URL('..', import.meta.url)), 'build-web', 'site');
+  const server = await serve(dir, port);
+  console.log(`serving ${dir} at http://127.0.0.1:${server.address().port}/`);
+}
