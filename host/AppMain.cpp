@@ -2,7 +2,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/GameController.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/services/Log.h"
+#include "stages/StageLayer.h"
 
 namespace game {
 
@@ -18,8 +21,18 @@ engine::HeadlessRunner::Hooks headlessHooks() {
     };
     hooks.sceneState = [] {
         const auto* gc = GameController::getInstance();
-        return nlohmann::json{{"current", gc->currentSceneType},
-                              {"previous", gc->previousSceneType}};
+        nlohmann::json state{{"current", gc->currentSceneType},
+                             {"previous", gc->previousSceneType}};
+        // The stage on screen, as its panel names it ("12-2"): the panel is built only when the
+        // stage ends, and tools that play need to know which stage they are in before that.
+        if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
+            for (const engine::Node* child : scene->getChildren()) {
+                if (const auto* stage = dynamic_cast<const StageLayer*>(child)) {
+                    state["stage"] = stage->stageName();
+                }
+            }
+        }
+        return state;
     };
     return hooks;
 }

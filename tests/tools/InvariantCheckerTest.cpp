@@ -39,8 +39,37 @@ json* named(json& node, const std::string& name) {
     return nullptr;
 }
 
+// The name of the node that holds `name`, searching from `node`.
+std::string parentOf(const json& node, const std::string& name) {
+    for (const auto& child : node["children"]) {
+        if (child.value("name", "") == name) {
+            return node.value("name", "");
+        }
+        std::string found = parentOf(child, name);
+        if (!found.empty()) {
+            return found;
+        }
+    }
+    return "";
+}
+
+json& at(json& dump, const std::string& name);
+
+// The completion panel is built when a stage first ends; a dump taken in play has none, so the
+// one from a lost stage is put where the game puts it, hidden as it would be before it shows.
+void addPanel(json& dump) {
+    json& lost = dumps().at("lost");
+    json panel = *named(lost["root"], "compLayer");
+    panel["visible"] = false;
+    at(dump, parentOf(lost["root"], "compLayer"))["children"].push_back(panel);
+}
+
 json& at(json& dump, const std::string& name) {
     json* found = named(dump["root"], name);
+    if (!found && (name == "compLayer" || name == "compTitle")) {
+        addPanel(dump);
+        found = named(dump["root"], name);
+    }
     if (!found) {
         throw std::runtime_error("no node " + name);
     }
@@ -98,6 +127,7 @@ class InvariantCheckerTest : public ::testing::TestWithParam<Case> {
         take("ready", {"scene 5 3", "wait 0.5"});
         take("hidden", {"wait 2.6"});
         take("diff", {"scene 6 3", "wait 2.6"});
+        take("lost", {"scene 5 3", "wait 186"});
     }
 };
 

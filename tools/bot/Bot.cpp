@@ -213,9 +213,8 @@ bool Bot::enterStage(int level, int stage, std::string& problem) {
             continue;
         }
         if (screen == wanted) {
-            const Node* levelLabel = t.find("levelLabel");
             const Node* comp = t.find("compLayer");
-            if (levelLabel && levelLabel->text() == label && comp && !comp->visible()) {
+            if (t.stage() == label && (!comp || !comp->visible())) {
                 return true;
             }
         }

@@ -193,6 +193,14 @@ int DumpTree::sceneType() const {
     return scene->value("current", -1);
 }
 
+std::string DumpTree::stage() const {
+    const auto scene = dump_.find("scene");
+    if (scene == dump_.end() || !scene->is_object()) {
+        return {};
+    }
+    return scene->value("stage", "");
+}
+
 Rect DumpTree::worldRect(const Node& node) const {
     // The engine's own bounds when the dump has them: they come from the exact values, where
     // the dump's rounded anchors can be a tenth of a point off on a zoomed picture.

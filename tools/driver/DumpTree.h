@@ -55,6 +55,8 @@ class DumpTree {
     // The name of the screen's own layer (the scene's first child): "MainScreen", "HiddenPlay"…
     std::string screen() const;
     int sceneType() const;
+    // The stage on screen as its panel names it ("12-2"); empty outside a stage.
+    std::string stage() const;
 
     // The node's content rectangle in the window (axis-aligned bounds).
     engine::Rect worldRect(const Node& node) const;

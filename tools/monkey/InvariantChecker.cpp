@@ -253,7 +253,7 @@ void InvariantChecker::checkStore(const DumpTree& t, std::vector<Violation>& out
 
 void InvariantChecker::checkStage(const DumpTree& t, int adsNow, std::vector<Violation>& out) {
     visit_.panelAds += adsNow;
-    const std::string label = textOf(t, "levelLabel");
+    const std::string label = t.stage();
     if (visit_.label.empty()) {
         visit_.label = label;
         coverage_.stagesEntered.insert(label);
