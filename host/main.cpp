@@ -2,8 +2,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/GameController.h"
 #include "engine/hosts/DesktopHost.h"
 #include "engine/hosts/HeadlessRunner.h"
@@ -31,15 +29,6 @@ int main(int argc, char** argv) {
         engine::DesktopHost host(*app, options);
         return host.run();
     }
-    engine::HeadlessRunner::Hooks hooks;
-    hooks.requestScene = [](int type, int arg) {
-        game::GameController::getInstance()->createScene(type, arg, 0);
-    };
-    hooks.sceneState = [] {
-        const auto* gc = game::GameController::getInstance();
-        return nlohmann::json{{"current", gc->currentSceneType},
-                              {"previous", gc->previousSceneType}};
-    };
-    engine::HeadlessRunner runner(*app, options, hooks);
+    engine::HeadlessRunner runner(*app, options, game::headlessHooks());
     return runner.run(std::cout, std::cerr);
 }

@@ -204,8 +204,7 @@ void StageLayer::createCompLayer() {
     title->setPosition(cx, 583);
     compTitle = compLayer->addChild(std::move(title));
 
-    auto levelLabel = engine::Label::createWithTTF(
-        std::to_string(mainLevelNo) + "-" + std::to_string(stageNumber()), "Roboto-Medium.ttf", 25);
+    auto levelLabel = engine::Label::createWithTTF(stageName(), "Roboto-Medium.ttf", 25);
     levelLabel->setName("levelLabel");
     levelLabel->setPosition(cx, 500);
     compLayer->addChild(std::move(levelLabel));
@@ -413,6 +412,10 @@ int StageLayer::completeStage() {
 
 void StageLayer::onRatePressed() {
     GameController::getInstance()->getExtras().openAppStore();
+}
+
+std::string StageLayer::stageName() const {
+    return std::to_string(mainLevelNo) + "-" + std::to_string(stageNumber());
 }
 
 void StageLayer::call_popup_btn(engine::Node* sender) {

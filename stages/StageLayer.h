@@ -58,6 +58,8 @@ class StageLayer : public engine::Layer {
     void timerCounter(engine::Node* node);
 
     void call_popup_btn(engine::Node* sender);
+    // "12-2": the level and the stage, as the completion panel shows them.
+    std::string stageName() const;
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
 
     int foundCount = 0;

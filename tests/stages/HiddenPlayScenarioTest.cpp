@@ -306,6 +306,7 @@ TEST(HiddenPlayScenario, ALevelOfTheLastChapterPlaysThrough) {
     const json d = s.dump();
     EXPECT_EQ(text(d, "foundLabel"), "10/10");
     EXPECT_EQ(node(d, "levelLabel")["text"], "145-1");
+    EXPECT_EQ(d["scene"]["stage"], "145-1") << "the dump names the stage on screen";
     const std::string clock = text(d, "timeLabel");
     const int left = std::stoi(clock.substr(0, 2)) * 60 + std::stoi(clock.substr(3, 2));
     EXPECT_EQ(text(d, "scoreLabel"), std::to_string(left * 9));

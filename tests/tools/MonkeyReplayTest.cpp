@@ -1,0 +1,68 @@
+// The monkey's script replays with the ordinary runner into exactly the state the monkey left the
+// game in, and a script with a broken rule is reported at its line by the monkey's replay.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/GameRun.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int runMonkey(const std::string& args, const std::string& out) {
+    const std::string cmd = std::string(HS_MONKEY_BINARY) + " " + args + " > " + out + " 2>&1";
+    const int raw = std::system(cmd.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+TEST(MonkeyReplayTest, TheRunnerReplaysTheScriptIntoTheSameState) {
+    testsupport::TempDir dir;
+    const std::string script = dir.file("run.script");
+    const std::string state = dir.file("final.json");
+    ASSERT_EQ(runMonkey("--seed 11 --events 3000 --frame 1280x720 --script " + script +
+                            " --final-dump " + state,
+                        dir.file("out")),
+              0)
+        << readFile(dir.file("out"));
+
+    const testsupport::GameRun replay =
+        testsupport::GameRun::run(readFile(script), {"--seed", "11", "--frame", "1280x720"});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    ASSERT_FALSE(replay.dumps.empty());
+    const json& replayed = replay.dumps.back();
+    const json monkey = json::parse(readFile(state));
+    for (const char* part : {"time", "scene", "ended", "store", "root"}) {
+        EXPECT_EQ(replayed[part], monkey[part]) << part;
+    }
+}
+
+TEST(MonkeyReplayTest, AReplayStopsAtTheLineThatBreaksARule) {
+    testsupport::TempDir dir;
+    const std::string script = dir.file("broken.script");
+    testsupport::writeFile(script,
+                           "# monkey seed=4 frame=1024x768\n"
+                           "wait 2.5\n"
+                           "tap 512 260\n"
+                           "wait 1\n"
+                           "set level 7\n"
+                           "wait 1\n");
+    EXPECT_EQ(runMonkey("--replay " + script, dir.file("out")), 1);
+    const std::string out = readFile(dir.file("out"));
+    EXPECT_NE(out.find("event 4: level-step"), std::string::npos) << out;
+}
+
+}  // namespace

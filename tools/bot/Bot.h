@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Vec2.h"
+#include "tools/driver/DumpTree.h"
+#include "tools/driver/TextureLoadLog.h"
+
+namespace tools {
+
+class HeadlessSession;
+
+// A player that goes through the whole game by touch, reading the screen from the state dump and
+// the level data files: the menus to each stage, every object and difference, the panels.
+class Bot {
+  public:
+    struct Options {
+        // Stop once this stage (1-based: level n's stages are 2n - 1 and 2n) is cleared.
+        int lastStage = 300;
+        // Go on from a cleared stage by the panel's next button instead of through the menus.
+        bool viaNext = false;
+        bool quiet = false;
+    };
+    struct StageResult {
+        int level = 0;
+        int stage = 0;
+        bool cleared = false;
+        int secondsLeft = 0;
+        int score = 0;
+        int stars = 0;
+        double gameSeconds = 0;  // from entering the stage to its panel
+        std::string problem;
+    };
+
+    Bot(HeadlessSession& session, Options options);
+
+    // Plays from the stored progress to the last stage; false at the first stage that fails.
+    bool play();
+
+    const std::vector<StageResult>& results() const { return results_; }
+    const TextureLoadLog& textureLoads() const { return loads_; }
+    int storedProgress();
+    std::string panelTitle();
+
+  private:
+    DumpTree look();
+    void step(const std::string& line);
+    void tap(engine::Vec2 p);
+    void wait(double seconds);
+    void swipe(engine::Vec2 from, float dx);
+    // Looks every `every` seconds until the test holds or `timeout` seconds pass.
+    std::optional<DumpTree> waitFor(const std::function<bool(const DumpTree&)>& test,
+                                    double timeout, double every = 0.1);
+
+    // Walks the menus (or a panel's next button) into stage `stage` of `level`.
+    bool enterStage(int level, int stage, std::string& problem);
+    // One step out of the stage on screen: its panel's next or menu button, or pause and menu.
+    bool leaveStage(const DumpTree& t);
+    bool chooseChapter(const DumpTree& t, int chapter, std::string& problem);
+    bool chooseLevel(const DumpTree& t, int level, int stage, std::string& problem);
+
+    StageResult playHidden(int level);
+    StageResult playDifferences(int level);
+    // Waits for the panel of a cleared stage, reads it and checks the saved progress.
+    void readPanel(StageResult& r, int expectedProgress);
+
+    // A point inside the node where a touch reaches the node itself: the front-most menu item
+    // there is the node (menu items) or there is no menu item at all (other nodes).
+    std::optional<engine::Vec2> touchPoint(const DumpTree& t, const DumpTree::Node& node) const;
+
+    HeadlessSession& session_;
+    Options options_;
+    TextureLoadLog loads_;
+    std::vector<StageResult> results_;
+    float width_ = 1024;
+    float height_ = 768;
+};
+
+}  // namespace tools

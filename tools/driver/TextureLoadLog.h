@@ -1,0 +1,34 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Texture;
+}
+
+namespace tools {
+
+// Which images a run decoded, in order, found by looking at the texture cache after every step:
+// a name that is new to the cache, or whose texture is not the one seen before, was decoded.
+class TextureLoadLog {
+  public:
+    void poll();
+    const std::vector<std::string>& loads() const { return loads_; }
+
+    struct DecodeTime {
+        double seconds = 0;
+        size_t decoded = 0;
+        size_t skipped = 0;  // names with no file behind them (embedded or missing images)
+    };
+    // Decodes every load again, one after another, with the engine's image decoder.
+    DecodeTime decodeAgain() const;
+
+  private:
+    std::map<std::string, std::weak_ptr<engine::Texture>> seen_;
+    std::vector<std::string> loads_;
+};
+
+}  // namespace tools

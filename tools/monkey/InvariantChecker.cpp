@@ -1,0 +1,450 @@
+#include "tools/monkey/InvariantChecker.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "engine/services/KeyValueStore.h"
+
+namespace tools {
+namespace {
+
+using Node = DumpTree::Node;
+
+const char* const kOverlays[] = {"readyLayer", "pauseLayer", "compLayer",
+                                 "rateLayer",  "exitPopup",  "levelPopup"};
+const char* const kSwitches[] = {"isSFXEnable", "isBGMEnable", "isVibrateEnable"};
+// Labels that only a touch changes: counts of finds and hints, the popup's level.
+const char* const kTouchLabels[] = {"foundLabel",      "hint1CountLabel", "hint2CountLabel",
+                                    "hint3CountLabel", "hintCountLabel",  "popupTitleLabel"};
+
+int clockSeconds(const Node* label) {
+    int m = 0;
+    int s = 0;
+    return label && std::sscanf(label->text().c_str(), "%d:%d", &m, &s) == 2 ? m * 60 + s : -1;
+}
+
+int parse(const std::string& text) {
+    return engine::KeyValueStore::parseInteger(text);
+}
+
+std::map<std::string, std::string> storeOf(const DumpTree& t) {
+    std::map<std::string, std::string> out;
+    const auto store = t.json().find("store");
+    if (store != t.json().end() && store->is_object()) {
+        for (const auto& [key, value] : store->items()) {
+            out[key] = value.is_string() ? value.get<std::string>() : value.dump();
+        }
+    }
+    return out;
+}
+
+int countAds(const DumpTree& t) {
+    int ads = 0;
+    const auto host = t.json().find("host");
+    if (host != t.json().end() && host->is_array()) {
+        for (const auto& call : *host) {
+            ads += call.value("op", "") == "showAd" ? 1 : 0;
+        }
+    }
+    return ads;
+}
+
+std::pair<int, int> request(const DumpTree& t) {
+    const auto scene = t.json().find("scene");
+    if (scene == t.json().end() || !scene->is_object()) {
+        return {-1, -1};
+    }
+    return {scene->value("current", -1), scene->value("previous", -1)};
+}
+
+std::string textOf(const DumpTree& t, const char* name) {
+    const Node* n = t.find(name);
+    return n ? n->text() : std::string();
+}
+
+bool isStage(const std::string& screen) {
+    return screen == "HiddenPlay" || screen == "DiffPlay";
+}
+
+bool isScoreKey(const std::string& key) {
+    const size_t at = key.find("_sub_score");
+    return at != std::string::npos && at > 0 &&
+           std::all_of(key.begin(), key.begin() + long(at), ::isdigit) && key.size() == at + 11 &&
+           (key.back() == '1' || key.back() == '2');
+}
+
+}  // namespace
+
+const std::vector<std::string>& InvariantChecker::names() {
+    static const std::vector<std::string> all{
+        "clock",        "clock-stops", "one-end",           "lost-saves",      "level-step",
+        "best-scores",  "found-count", "found-leaves-list", "picture-covers",  "ad-per-panel",
+        "ad-per-build", "store",       "overlay-shuts",     "chapter-one-open"};
+    return all;
+}
+
+InvariantChecker::InvariantChecker(std::set<std::string> off) : off_(std::move(off)) {}
+
+void InvariantChecker::report(std::vector<Violation>& out, const char* invariant,
+                              std::string what) const {
+    if (!off_.count(invariant)) {
+        out.push_back({invariant, std::move(what)});
+    }
+}
+
+std::string InvariantChecker::overlayAt(const DumpTree& t, double x, double y) {
+    const Node* item = t.itemAt({float(x), float(y)});
+    for (const Node* n = item; n; n = n->parent < 0 ? nullptr : &t.nodes()[size_t(n->parent)]) {
+        for (const char* overlay : kOverlays) {
+            if (n->name == overlay) {
+                return overlay;
+            }
+        }
+    }
+    return {};
+}
+
+std::vector<InvariantChecker::Violation> InvariantChecker::check(const std::string& line,
+                                                                 const void* scene,
+                                                                 const DumpTree* before,
+                                                                 const DumpTree& after) {
+    std::vector<Violation> out;
+    std::istringstream words(line);
+    std::string verb;
+    words >> verb;
+    const bool frames = verb == "wait" || verb == "tap";
+    const int ads = countAds(after);
+    const bool requested = before && request(*before) != request(after);
+
+    // A level selection asks for its ad while it is built, in the event that asks for it; the
+    // stages' panels ask for theirs in a frame. Events without frames build, never end stages.
+    int buildAds = 0;
+    int panelAds = ads;
+    if (!frames) {
+        buildAds = ads;
+        panelAds = 0;
+    } else if (verb == "tap" && requested && after.sceneType() == 3) {
+        buildAds = std::min(ads, 1);
+        panelAds = ads - buildAds;
+    }
+
+    const std::string screen = after.screen();
+    const bool newScene = scene != scene_;
+    if (newScene) {
+        scene_ = scene;
+        visit_ = Visit{};
+        visit_.screen = screen;
+        ++coverage_.screens[screen];
+        fingerOverlay_.clear();
+        if (screen == "ModeScreen" && pendingBuildAds_ != 1) {
+            report(out, "ad-per-build",
+                   "the level selection came with " + std::to_string(pendingBuildAds_) +
+                       " showAd calls for one build");
+        } else if (screen != "ModeScreen" && pendingBuildAds_ > 0) {
+            report(out, "ad-per-build",
+                   std::to_string(pendingBuildAds_) +
+                       " showAd calls of level selections that never showed (" + screen +
+                       " came instead)");
+        }
+        pendingBuildAds_ = 0;
+    }
+    pendingBuildAds_ += buildAds;
+
+    // A touch that began on the scene before this one tells nothing about this one.
+    if (before && !newScene) {
+        checkCovered(line, *before, after, out);
+    }
+    checkStore(after, out);
+    bool completedNow = false;
+    if (isStage(screen)) {
+        checkStage(after, panelAds, out);
+        const Node* title = after.find("compTitle");
+        completedNow = panelAds > 0 && title && title->image() != "popup_gameover.png";
+    } else if (panelAds > 0) {
+        report(out, "ad-per-build",
+               std::to_string(panelAds) + " showAd calls on " + screen + " with no build");
+    }
+    checkProgress(after, completedNow, out);
+    checkMenus(after, out);
+    noteCoverage(after);
+    return out;
+}
+
+void InvariantChecker::checkCovered(const std::string& line, const DumpTree& before,
+                                    const DumpTree& t, std::vector<Violation>& out) {
+    std::istringstream words(line);
+    std::string verb;
+    words >> verb;
+    std::string overlay;
+    if (verb == "tap") {
+        double x = 0;
+        double y = 0;
+        words >> x >> y;
+        overlay = overlayAt(before, x, y);
+    } else if (verb == "down" || verb == "up") {
+        int id = 0;
+        double x = 0;
+        double y = 0;
+        words >> id >> x >> y;
+        if (verb == "down") {
+            fingerOverlay_[id] = overlayAt(before, x, y);
+        }
+        overlay = fingerOverlay_[id];
+        if (verb == "up") {
+            fingerOverlay_.erase(id);
+        }
+    }
+    if (overlay.empty()) {
+        return;
+    }
+    const std::string on = "a touch that went down on " + overlay;
+    for (const char* name : kTouchLabels) {
+        const std::string was = textOf(before, name);
+        const std::string now = textOf(t, name);
+        if (was != now) {
+            report(out, "overlay-shuts",
+                   on + " changed " + name + " from '" + was + "' to '" + now + "'");
+        }
+    }
+    const Node* pauseBefore = before.find("pauseLayer");
+    const Node* pauseNow = t.find("pauseLayer");
+    if (overlay != "pauseLayer" && pauseBefore && pauseNow &&
+        pauseBefore->visible() != pauseNow->visible()) {
+        report(out, "overlay-shuts",
+               on + (pauseNow->visible() ? " paused" : " resumed") + " the stage below it");
+    }
+    const auto [type, previous] = request(t);
+    if (request(before) != std::pair{type, previous}) {
+        const bool ownButtons = overlay == "pauseLayer" || overlay == "compLayer" ||
+                                (overlay == "levelPopup" && (type == 5 || type == 6));
+        if (!ownButtons) {
+            report(out, "overlay-shuts",
+                   on + " asked for scene type " + std::to_string(type) + " from below it");
+        }
+    }
+}
+
+void InvariantChecker::checkStore(const DumpTree& t, std::vector<Violation>& out) {
+    for (const std::string& trouble : storeTrouble_) {
+        report(out, "store", "the store failed: " + trouble);
+    }
+    storeTrouble_.clear();
+    const auto store = t.json().find("store");
+    if (store == t.json().end() || !store->is_object()) {
+        report(out, "store", "the dump has no store");
+        return;
+    }
+    for (const char* key : kSwitches) {
+        const auto it = store->find(key);
+        if (it == store->end()) {
+            if (launched_) {
+                report(out, "store", std::string("switch ") + key + " is missing");
+            }
+            continue;
+        }
+        const std::string value = it->is_string() ? it->get<std::string>() : it->dump();
+        if (value != std::string(key) + "true" && value != std::string(key) + "false") {
+            report(out, "store", std::string("switch ") + key + " holds '" + value + "'");
+        }
+    }
+    launched_ = true;
+}
+
+void InvariantChecker::checkStage(const DumpTree& t, int adsNow, std::vector<Violation>& out) {
+    visit_.panelAds += adsNow;
+    const std::string label = t.stage();
+    if (visit_.label.empty()) {
+        visit_.label = label;
+        coverage_.stagesEntered.insert(label);
+    }
+    const std::string where = " (stage " + label + ")";
+    const Node* comp = t.find("compLayer");
+    const Node* title = t.find("compTitle");
+    const bool shown = comp && comp->visible();
+    const bool lostNow = title && title->image() == "popup_gameover.png";
+
+    if (visit_.panelAds > 1) {
+        report(out, "one-end",
+               std::to_string(visit_.panelAds) + " ends (showAd) in one visit" + where);
+    }
+    if (shown && visit_.panelAds == 0) {
+        report(out, "ad-per-panel", "the panel shows with no showAd" + where);
+    } else if (visit_.panelAds > 0 && !shown) {
+        report(out, "ad-per-panel", "showAd with no panel" + where);
+    }
+
+    const int clock = clockSeconds(t.find("timeLabel"));
+    if (adsNow > 0 && visit_.clockAtEnd < 0) {
+        visit_.clockAtEnd = clock;
+        if (lostNow) {
+            ++coverage_.gameOvers;
+        } else {
+            ++coverage_.completions;
+            coverage_.stagesCleared.insert(label);
+        }
+    }
+    if (clock < 0 || clock > 180) {
+        report(out, "clock", "the clock shows '" + textOf(t, "timeLabel") + "'" + where);
+    } else if (visit_.clock >= 0 && clock > visit_.clock) {
+        report(out, "clock",
+               "the clock rose from " + std::to_string(visit_.clock) + " to " +
+                   std::to_string(clock) + " s" + where);
+    }
+    if (visit_.clockAtEnd >= 0 && clock != visit_.clockAtEnd) {
+        report(out, "clock-stops",
+               "the clock went on from " + std::to_string(visit_.clockAtEnd) + " to " +
+                   std::to_string(clock) + " s after the stage ended" + where);
+    }
+    visit_.clock = clock;
+
+    std::map<std::string, std::string> store = storeOf(t);
+    store.erase("RateDone");  // a button on the panel writes it, not the stage
+    if (visit_.lost) {
+        for (const auto& [key, value] : store) {
+            const auto was = visit_.storeWhenLost.find(key);
+            if (was == visit_.storeWhenLost.end() || was->second != value) {
+                report(out, "lost-saves",
+                       "the lost stage wrote " + key + " = '" + value + "'" + where);
+            }
+        }
+    } else if (lostNow) {
+        visit_.lost = true;
+        visit_.storeWhenLost = std::move(store);
+    }
+
+    int found = 0;
+    int total = 0;
+    const Node* foundLabel = t.find("foundLabel");
+    const bool counted =
+        foundLabel && std::sscanf(foundLabel->text().c_str(), "%d/%d", &found, &total) == 2;
+    int present = 0;
+    int marked = 0;
+    if (visit_.screen == "HiddenPlay") {
+        for (int i = 0; i < 10; ++i) {
+            const Node* object = t.find("objects[" + std::to_string(i) + "]");
+            if (!object) {
+                continue;
+            }
+            ++present;
+            // A find takes the object's sparkle away for good; a cleared or lost stage also
+            // disables the objects left, so the object's own state does not tell.
+            if (!t.find("starParticles[" + std::to_string(i) + "]")) {
+                ++marked;
+                const Node* entry = t.find("listItems[" + std::to_string(i) + "]");
+                if (entry && entry->actions() == 0 &&
+                    (entry->scaleX() != 0 || entry->scaleY() != 0)) {
+                    report(out, "found-leaves-list",
+                           "object " + std::to_string(i + 1) +
+                               " was found but its list entry rests at scale " +
+                               std::to_string(entry->scaleX()) + where);
+                }
+            }
+        }
+    } else {
+        for (int i = 0; i < 10; ++i) {
+            const Node* box = t.find("leftBoxes[" + std::to_string(i) + "]");
+            present += box ? 1 : 0;
+            marked += box && box->tag == 1 ? 1 : 0;
+        }
+    }
+    if (!counted || found > present || found != marked) {
+        report(out, "found-count",
+               "the counter shows '" + (foundLabel ? foundLabel->text() : std::string()) +
+                   "' with " + std::to_string(marked) + " of " + std::to_string(present) +
+                   " found" + where);
+    }
+
+    const Node* layer = t.find("sceneLayer");
+    if (layer && !t.nodes().empty()) {
+        const float sx = layer->scaleX();
+        const float sy = layer->scaleY();
+        const engine::Vec2 win = t.nodes()[0].size();
+        const engine::Rect r = t.worldRect(*layer);
+        // The engine's bounds are exact to the dump's rounding; bounds worked out from rounded
+        // anchors can be a few hundredths of a point off on a zoomed picture.
+        const float e = layer->json->contains("world") ? 0.01f : 0.3f;
+        if (sx < 1 - 1e-4f || sx > 2 + 1e-4f || sy < 1 - 1e-4f || sy > 2 + 1e-4f) {
+            report(out, "picture-covers", "the picture is at scale " + std::to_string(sx) + where);
+        } else if (r.getMinX() > e || r.getMinY() > e || r.getMaxX() < win.x - e ||
+                   r.getMaxY() < win.y - e) {
+            char text[160];
+            std::snprintf(
+                text, sizeof text, "the picture spans (%.2f, %.2f)-(%.2f, %.2f), not the window",
+                double(r.getMinX()), double(r.getMinY()), double(r.getMaxX()), double(r.getMaxY()));
+            report(out, "picture-covers", text + where);
+        }
+    }
+}
+
+void InvariantChecker::checkProgress(const DumpTree& t, bool completedNow,
+                                     std::vector<Violation>& out) {
+    const std::map<std::string, std::string> store = storeOf(t);
+    const auto it = store.find("level");
+    const int level = it == store.end() ? 0 : parse(it->second);
+    if (level_ && level < *level_) {
+        report(out, "level-step",
+               "\"level\" fell from " + std::to_string(*level_) + " to " + std::to_string(level));
+    } else if (level_ && level > *level_) {
+        int n = 0;
+        int s = 0;
+        const bool stage = std::sscanf(visit_.label.c_str(), "%d-%d", &n, &s) == 2;
+        if (!completedNow || level != *level_ + 1 || !stage || level != 2 * n - 2 + s) {
+            report(out, "level-step",
+                   "\"level\" rose from " + std::to_string(*level_) + " to " +
+                       std::to_string(level) +
+                       (completedNow ? " on completing " + visit_.label : " with no completion"));
+        }
+    }
+    level_ = level;
+    coverage_.highestLevel = std::max(coverage_.highestLevel, level);
+
+    for (auto& [key, best] : bestScores_) {
+        const auto now = store.find(key);
+        if (now == store.end()) {
+            report(out, "best-scores", "best score " + key + " vanished");
+        } else if (parse(now->second) < best) {
+            report(
+                out, "best-scores",
+                "best score " + key + " fell from " + std::to_string(best) + " to " + now->second);
+        }
+    }
+    for (const auto& [key, value] : store) {
+        if (isScoreKey(key)) {
+            bestScores_[key] = parse(value);
+        }
+    }
+}
+
+void InvariantChecker::checkMenus(const DumpTree& t, std::vector<Violation>& out) {
+    const std::string screen = t.screen();
+    const Node* button = nullptr;
+    if (screen == "SelectionScreen") {
+        const Node* page = t.find("chapterPage[0]");
+        button = page ? t.find("chapterPlayButton", page) : nullptr;
+    } else if (screen == "ModeScreen" && textOf(t, "levelRangeLabel") == "1 To 10") {
+        button = t.find("levelBox[0]");
+    } else {
+        return;
+    }
+    if (!button || !button->enabled().value_or(true)) {
+        report(out, "chapter-one-open",
+               std::string(screen == "ModeScreen" ? "level 1" : "chapter 1") + " is locked");
+    }
+}
+
+void InvariantChecker::noteCoverage(const DumpTree& t) {
+    for (const char* overlay : kOverlays) {
+        const Node* n = t.find(overlay);
+        if (n && n->shown && n->scaleX() > 0.5f) {
+            ++coverage_.overlays[t.screen() + "/" + overlay];
+        }
+    }
+    const Node* title = t.find("compTitle");
+    const Node* comp = t.find("compLayer");
+    if (title && comp && comp->shown && comp->scaleX() > 0.5f) {
+        ++coverage_.overlays[t.screen() + "/" + title->image()];
+    }
+}
+
+}  // namespace tools
