@@ -218,6 +218,8 @@ describe('the web version', {skip: missing.length ? missing.join('; ') : false},
     const web = await game.dump();
     const canvasPng = await game.page.locator('#canvas').screenshot();
     await game.evaluate('Module.resumeMainLoop()');
+    // Kept for the README's picture of the game in a browser (docs/browser.png).
+    writeFileSync(join(root, 'build-web', 'browser.png'), canvasPng);
 
     const dir = mkdtempSync(join(tmpdir(), 'hs-web-'));
     try {
