@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web version (SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, FreeType,
-# zlib, pugixml, SQLite, libjpeg-turbo) with Emscripten from Debian's source packages, into
-# build-web/deps.
+# zlib, pugixml, SQLite, libjpeg-turbo) with Emscripten from Debian's source packages, into a
+# cache outside the work tree (HS_WEB_DEPS_CACHE, by default ~/.cache/hiddenspots/web-deps), so
+# that every clone on the machine reuses them; DIR/deps links to the libraries.
 # Each library is rebuilt only when its recipe below changes; a clean clone needs `deb-src`
 # lines for `apt-get source`, which this script adds when run as root.
 #
-#   tools/web/build-deps.sh [BUILD_DIR]     (default: build-web; HS_JOBS sets the job count)
+#   tools/web/build-deps.sh [DIR]     (default: build-web; HS_JOBS sets the job count)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 web=$(realpath -m "${1:-$root/build-web}")
-prefix=$web/deps
-src=$web/src
-obj=$web/obj
+cache=$(realpath -m "${HS_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hiddenspots/web-deps}")
+prefix=$cache/deps
+src=$cache/src
+obj=$cache/obj
 jobs=${HS_JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
@@ -153,4 +155,6 @@ for recipe in "${recipes[@]}"; do
   echo "$key" >"$stamp"
   log "$name done in $(($(date +%s) - t0)) s"
 done
+mkdir -p "$web"
+ln -sfn "$prefix" "$web/deps"
 log "libraries ready in $prefix ($(($(date +%s) - start)) s)"
