@@ -257,6 +257,7 @@ void EventDispatcher::beginTouches(const std::vector<TouchPoint>& points) {
         auto& slot = touches_[p.id];
         slot = std::make_unique<Touch>(p.id, p.location);
         began.push_back(slot.get());
+        beginning_.insert(p.id);
     }
 
     const std::vector<EventListener*> oneByOne =
@@ -266,6 +267,11 @@ void EventDispatcher::beginTouches(const std::vector<TouchPoint>& points) {
     Event event(Event::Type::Touch);
     std::vector<Touch*> unswallowed;
     for (Touch* touch : began) {
+        // A new touch is hidden from everyone only once cancelTouches() took it.
+        const auto cancelled = [this, touch] { return swallowed_.count(touch->getId()) > 0; };
+        if (cancelled()) {
+            continue;
+        }
         bool swallowed = false;
         const bool pressesNothing =
             std::find(gestureOnly.begin(), gestureOnly.end(), touch->getId()) != gestureOnly.end();
@@ -273,7 +279,13 @@ void EventDispatcher::beginTouches(const std::vector<TouchPoint>& points) {
             auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
             if (!isLive(listener) || !listener->onTouchBegan ||
                 !listener->onTouchBegan(touch, &event)) {
+                if (cancelled()) {
+                    break;
+                }
                 continue;
+            }
+            if (cancelled()) {
+                break;
             }
             claims_[touch->getId()].push_back(listener);
             if (listener->isSwallowTouches()) {
@@ -283,10 +295,13 @@ void EventDispatcher::beginTouches(const std::vector<TouchPoint>& points) {
         }
         if (swallowed) {
             swallowed_.insert(touch->getId());
-        } else {
+        } else if (!cancelled()) {
             unswallowed.push_back(touch);
         }
     }
+    // A listener of a later touch may have cancelled the earlier ones.
+    std::erase_if(unswallowed, [this](const Touch* t) { return swallowed_.count(t->getId()) > 0; });
+    beginning_.clear();
     if (unswallowed.empty()) {
         return;
     }
@@ -295,6 +310,52 @@ void EventDispatcher::beginTouches(const std::vector<TouchPoint>& points) {
         if (isLive(listener) && listener->onTouchesBegan) {
             listener->onTouchesBegan(unswallowed, &event);
         }
+    }
+}
+
+bool EventDispatcher::isClaimedBy(int id, const EventListener* listener) const {
+    const auto claim = claims_.find(id);
+    return claim != claims_.end() &&
+           std::find(claim->second.begin(), claim->second.end(), listener) != claim->second.end();
+}
+
+void EventDispatcher::cancelTouches() {
+    {
+        DispatchScope scope(dispatching_);
+        std::vector<int> ids;
+        for (const auto& [id, touch] : touches_) {
+            ids.push_back(id);
+        }
+        Event event(Event::Type::Touch);
+        std::vector<Touch*> unswallowed;
+        for (const int id : ids) {
+            Touch* touch = touches_.at(id).get();
+            std::vector<EventListener*> claimers;
+            if (const auto claim = claims_.find(id); claim != claims_.end()) {
+                claimers = std::move(claim->second);
+                claims_.erase(claim);
+            }
+            if (swallowed_.insert(id).second && !beginning_.count(id)) {
+                unswallowed.push_back(touch);
+            }
+            for (EventListener* l : claimers) {
+                auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
+                if (isLive(listener) && listener->onTouchCancelled) {
+                    listener->onTouchCancelled(touch, &event);
+                }
+            }
+        }
+        if (!unswallowed.empty()) {
+            for (EventListener* l : listenersInOrder(EventListener::Kind::TouchAllAtOnce)) {
+                auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);
+                if (isLive(listener) && listener->onTouchesCancelled) {
+                    listener->onTouchesCancelled(unswallowed, &event);
+                }
+            }
+        }
+    }
+    if (dispatching_ == 0) {
+        sweep();
     }
 }
 
@@ -329,8 +390,13 @@ void EventDispatcher::continueTouches(Phase phase, const std::vector<TouchPoint>
             const std::vector<EventListener*> claimers = claim->second;
             for (EventListener* l : claimers) {
                 auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
-                if (!isLive(listener)) {
+                // An earlier claimer may have cancelled the touch.
+                if (!isLive(listener) || !isClaimedBy(touch->getId(), listener)) {
                     continue;
+                }
+                // Once told of the end, a listener is no longer one a cancel must reach.
+                if (ended || cancelled) {
+                    std::erase(claims_[touch->getId()], listener);
                 }
                 auto& handler = cancelled ? listener->onTouchCancelled
                                 : ended   ? listener->onTouchEnded
@@ -344,6 +410,7 @@ void EventDispatcher::continueTouches(Phase phase, const std::vector<TouchPoint>
             unswallowed.push_back(touch);
         }
     }
+    std::erase_if(unswallowed, [this](const Touch* t) { return swallowed_.count(t->getId()) > 0; });
     if (!unswallowed.empty()) {
         for (EventListener* l : allAtOnce) {
             auto* listener = static_cast<EventListenerTouchAllAtOnce*>(l);

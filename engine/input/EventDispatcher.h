@@ -48,6 +48,10 @@ class EventDispatcher {
     void handleTouchesMove(const std::vector<TouchPoint>& touches);
     void handleTouchesEnd(const std::vector<TouchPoint>& touches);
     void handleTouchesCancel(const std::vector<TouchPoint>& touches);
+    // Takes every touch in progress away from the screen, as an overlay opening over it must:
+    // whoever hears a touch gets its cancel now, and nobody hears the rest of it. A touch that
+    // began in the same event and has not reached its listeners yet is never heard at all.
+    void cancelTouches();
     void dispatchKeyPressed(KeyCode code);
     void dispatchKeyReleased(KeyCode code);
     // Called by the director when a new scene takes over.
@@ -64,6 +68,7 @@ class EventDispatcher {
     void dispatchKey(KeyCode code, bool pressed);
     // Keeps the books on touches that no listener may hear: they still end in order.
     void trackUnheard(Phase phase, const std::vector<TouchPoint>& points);
+    bool isClaimedBy(int id, const EventListener* listener) const;
     std::vector<EventListener*> listenersInOrder(EventListener::Kind kind) const;
     static bool isLive(const EventListener* listener);
     void markRemoved(EventListener* listener);
@@ -76,6 +81,8 @@ class EventDispatcher {
     // Touch ids a swallowing listener claimed; they stay hidden from all-at-once listeners until
     // they end, even if that listener goes away meanwhile.
     std::set<int> swallowed_;
+    // Touches whose begin is on its way and has not reached the all-at-once listeners yet.
+    std::set<int> beginning_;
     bool sweepPending_ = false;
     int dispatching_ = 0;
 };

@@ -281,4 +281,56 @@ TEST_F(EventDispatcherTest, ASceneOnItsWayOutHearsNothingAndTheNextNeverHearsIts
     EXPECT_EQ(releaseKey(), Strings{"new"});
 }
 
+TEST_F(EventDispatcherTest, CancelledTouchesEndForWhoeverHeardThemAndAreHeardNoMore) {
+    listenAllAtOnce(addNode(scene_, 0), "back");
+    listenOneByOne(addNode(scene_, 1), "front", true,
+                   [](const Touch* t) { return t->getLocation().x < 100; });
+    dispatcher()->handleTouchesBegin({{1, {50, 10}}, {2, {500, 10}}});
+
+    heard_.clear();
+    dispatcher()->cancelTouches();
+    EXPECT_EQ(heard_, (Strings{"front cancelled 1", "back cancelled 2"}));
+    EXPECT_TRUE(send(&EventDispatcher::handleTouchesMove, {{1, {60, 10}}, {2, {510, 10}}}).empty());
+    EXPECT_TRUE(send(&EventDispatcher::handleTouchesEnd, {{1, {60, 10}}, {2, {510, 10}}}).empty());
+    EXPECT_TRUE(dispatcher()->activeTouches().empty());
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesBegin, {{1, {50, 10}}}),
+              (Strings{"front began 1+"}));
+}
+
+TEST_F(EventDispatcherTest, ACancelInABeginLeavesTheRestOfTheEventToNobody) {
+    listenAllAtOnce(addNode(scene_, 0), "back");
+    listenOneByOne(addNode(scene_, 1), "middle", false, [](const Touch*) { return true; });
+    listenOneByOne(addNode(scene_, 2), "opener", false, [](const Touch* t) {
+        if (t->getId() == 1) {
+            dispatcher()->cancelTouches();
+        }
+        return true;
+    });
+    // The all-at-once listener never heard these touches begin, so it hears no cancel either.
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesBegin, {{3, {5, 5}}, {1, {6, 6}}, {2, {7, 7}}}),
+              (Strings{"opener began 3+", "middle began 3+", "opener cancelled 3",
+                       "middle cancelled 3", "opener began 1+"}));
+    EXPECT_TRUE(
+        send(&EventDispatcher::handleTouchesEnd, {{3, {5, 5}}, {1, {6, 6}}, {2, {7, 7}}}).empty());
+    EXPECT_TRUE(dispatcher()->activeTouches().empty());
+}
+
+TEST_F(EventDispatcherTest, ACancelInAnEndReachesOnlyThoseThatHaveNotHeardTheEnd) {
+    listenAllAtOnce(addNode(scene_, 0), "back");
+    listenOneByOne(addNode(scene_, 1), "middle", false, [](const Touch*) { return true; });
+    auto* top = static_cast<EventListenerTouchOneByOne*>(
+        listenOneByOne(addNode(scene_, 2), "top", false, [](const Touch*) { return true; }));
+    dispatcher()->handleTouchesBegin({{4, {5, 5}}});
+    dispatcher()->handleTouchesBegin({{5, {5, 5}}});
+    top->onTouchEnded = [this](Touch* t, Event*) {
+        heard_.push_back("top ended " + std::to_string(t->getId()));
+        dispatcher()->cancelTouches();
+    };
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesEnd, {{4, {5, 5}}}),
+              (Strings{"top ended 4", "middle cancelled 4", "top cancelled 5", "middle cancelled 5",
+                       "back cancelled 4,5"}));
+    EXPECT_TRUE(send(&EventDispatcher::handleTouchesEnd, {{5, {5, 5}}}).empty());
+    EXPECT_TRUE(dispatcher()->activeTouches().empty());
+}
+
 }  // namespace
