@@ -7,6 +7,7 @@
 #include "engine/nodes/MenuItemSprite.h"
 #include "engine/nodes/Sprite.h"
 #include "screens/MenuButton.h"
+#include "screens/OverlayTouches.h"
 
 namespace game {
 
@@ -42,8 +43,11 @@ engine::LayerColor* ExitPrompt::build(engine::Node* parent, engine::Size winSize
 void ExitPrompt::open(engine::Node* prompt) {
     prompt->stopAllActions();
     prompt->setVisible(true);
+    // The prompt counts as open from now, and comes within reach a second later: a finger put
+    // down on the screen in between is taken from it too.
+    cancelTouchesUnderOverlay();
     prompt->runAction(
-        engine::Sequence::create(engine::DelayTime::create(1.0f),
+        engine::Sequence::create(engine::DelayTime::create(1.0f), cancelTouchesUnderOverlayStep(),
                                  engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f))));
 }
 

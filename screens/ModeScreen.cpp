@@ -18,6 +18,7 @@
 #include "platform/Extras.h"
 #include "screens/ExitPrompt.h"
 #include "screens/MenuButton.h"
+#include "screens/OverlayTouches.h"
 
 namespace game {
 namespace {
@@ -210,6 +211,7 @@ void ModeScreen::openPopUp(engine::Node* sender) {
     GameController* gc = GameController::getInstance();
     gc->playSFX("click.mp3");
     levelPopup->setScale(1);
+    cancelTouchesUnderOverlay();
     const int level = sender->getTag() + 1;
     selectedLevel = level;
     popupTitleLabel->setString(std::to_string(level));

@@ -19,6 +19,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
+#include "screens/OverlayTouches.h"
 #include "stages/LevelPoints.h"
 
 namespace game {
@@ -287,7 +288,8 @@ void DiffPlay::levelComplite(float) {
         createRateLayer();
         rateLayer->runAction(engine::Sequence::create(
             engine::ScaleTo::create(0.0f, 0.0f), engine::Show::create(),
-            engine::DelayTime::create(3.0f), engine::ScaleTo::create(0.2f, 1.0f)));
+            engine::DelayTime::create(3.0f), cancelTouchesUnderOverlayStep(),
+            engine::ScaleTo::create(0.2f, 1.0f)));
     }
 }
 

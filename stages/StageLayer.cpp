@@ -16,6 +16,7 @@
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
 #include "screens/MenuButton.h"
+#include "screens/OverlayTouches.h"
 
 namespace game {
 namespace {
@@ -366,8 +367,9 @@ void StageLayer::requestAd() {
 void StageLayer::showPanel() {
     compLayer->setVisible(true);
     compLayer->setScale(0);
+    cancelTouchesUnderOverlay();
     compLayer->runAction(
-        engine::Sequence::create(engine::DelayTime::create(1.0f),
+        engine::Sequence::create(engine::DelayTime::create(1.0f), cancelTouchesUnderOverlayStep(),
                                  engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f))));
 }
 
@@ -456,6 +458,7 @@ void StageLayer::call_popup_btn(engine::Node* sender) {
         phase = Phase::Paused;
         createPauseLayer();
         pauseLayer->setVisible(true);
+        cancelTouchesUnderOverlay();
         pauseLayer->runAction(engine::Sequence::create(
             engine::DelayTime::create(0.0f),
             engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 1.0f))));

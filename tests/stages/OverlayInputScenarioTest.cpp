@@ -93,6 +93,134 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const json& d) { return node(d, "popupTitleLabel")["text"] == "1"; }}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// ---- a finger already down when an overlay opens ----
+
+struct HeldCase {
+    const char* name;
+    // Builds the screen and returns where the finger goes down: something that acts when the
+    // finger lifts over it.
+    std::function<Point(Scenario&)> build;
+    // Opens the overlay over the held finger and lets it come up in full.
+    std::function<void(Scenario&)> open;
+    // True when lifting the finger changed nothing below the overlay.
+    std::function<bool(const json&)> untouched;
+};
+
+std::ostream& operator<<(std::ostream& os, const HeldCase& c) {
+    return os << c.name;
+}
+
+class HeldFinger : public testing::TestWithParam<HeldCase> {};
+
+TEST_P(HeldFinger, IsCancelledWhenAnOverlayOpens) {
+    const HeldCase& c = GetParam();
+    Scenario s;
+    const Point held = c.build(s);
+    s.add(finger("down", 3, held)).wait(0.05);
+    c.open(s);
+    s.mark().add(finger("up", 3, held)).wait(0.5);
+    const json d = s.dump();
+    EXPECT_TRUE(c.untouched(d)) << d["scene"].dump() << " " << d["audio"].dump();
+}
+
+void backKeyPrompt(Scenario& s) {
+    s.add("key back").wait(2.0);
+}
+
+Point at(Scenario& s, const std::string& name) {
+    return centreOf(s.dump(), name);
+}
+
+bool stillOn(const json& d, int type) {
+    return d["scene"]["current"] == type;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlays, HeldFinger,
+    testing::Values(HeldCase{"MainMenuPlayUnderExitPrompt",
+                             [](Scenario& s) {
+                                 s.add("scene 1 0").wait(0.5);
+                                 return at(s, "playButton");
+                             },
+                             backKeyPrompt, [](const json& d) { return stillOn(d, 1); }},
+                    HeldCase{"ChapterPlayUnderExitPrompt",
+                             [](Scenario& s) {
+                                 s.add("scene 2 0").wait(2.0);
+                                 return at(s, "chapterPlayButton");
+                             },
+                             backKeyPrompt, [](const json& d) { return stillOn(d, 2); }},
+                    HeldCase{"ChapterBackButtonUnderExitPrompt",
+                             [](Scenario& s) {
+                                 s.add("scene 2 0").wait(2.0);
+                                 return at(s, "backButton");
+                             },
+                             backKeyPrompt, [](const json& d) { return stillOn(d, 2); }},
+                    HeldCase{"LevelBackButtonUnderExitPrompt",
+                             [](Scenario& s) {
+                                 s.add("scene 3 0").wait(1.0);
+                                 return at(s, "backButton");
+                             },
+                             backKeyPrompt, [](const json& d) { return stillOn(d, 3); }},
+                    HeldCase{"LevelBoxUnderExitPrompt",
+                             [](Scenario& s) {
+                                 s.add("scene 3 0").wait(1.0);
+                                 return at(s, "levelBox[0]");
+                             },
+                             backKeyPrompt,
+                             [](const json& d) {
+                                 return node(d, "levelPopup")["scale"][0] == 0 &&
+                                        count(ops(d["audio"]), "sfx:click.mp3") == 0;
+                             }},
+                    HeldCase{"PopupCloseButtonUnderExitPrompt",
+                             [](Scenario& s) {
+                                 s.add("scene 3 0").wait(1.0);
+                                 const Point box = at(s, "levelBox[0]");
+                                 s.tap(box.x, box.y).wait(0.2);
+                                 return at(s, "popupCloseButton");
+                             },
+                             backKeyPrompt,
+                             [](const json& d) { return node(d, "levelPopup")["scale"][0] == 1; }},
+                    HeldCase{
+                        "PictureUnderPauseOverlay",
+                        [](Scenario& s) {
+                            s = startLevel(1);
+                            return emptySpot(1);
+                        },
+                        [](Scenario& s) {
+                            const Point pause = positionOf(s.dump(), "pauseButton");
+                            s.tap(pause.x, pause.y).wait(0.3);
+                            const Point resume = centreOf(s.dump(), "resumeButton");
+                            s.tap(resume.x, resume.y).wait(0.3);
+                        },
+                        [](const json& d) { return count(ops(d["audio"]), "sfx:rong.mp3") == 0; }},
+                    HeldCase{"PanelNextButtonUnderRatePrompt",
+                             [](Scenario& s) {
+                                 s = startDiff(10);
+                                 findAllDifferences(s, 10);
+                                 s.wait(3.0);
+                                 return at(s, "nextButton");
+                             },
+                             [](Scenario& s) { s.wait(2.0); },
+                             [](const json& d) {
+                                 return stillOn(d, 6) && node(d, "rateLayer")["scale"][0] == 1;
+                             }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// ---- several fingers on several buttons ----
+
+TEST(SeveralFingers, OnTwoLevelBoxesOpenThePopupOnceForTheFirstToLift) {
+    Scenario s;
+    s.add("set level 4").add("scene 3 0").wait(1.0);
+    const json d0 = s.dump();
+    const Point first = centreOf(d0, "levelBox[0]");
+    const Point second = centreOf(d0, "levelBox[1]");
+    s.mark().add(finger("down", 1, first)).add(finger("down", 2, second)).wait(0.05);
+    s.add(finger("up", 1, first)).wait(0.05).add(finger("up", 2, second)).wait(0.5);
+    const json d = s.dump();
+    EXPECT_EQ(node(d, "popupTitleLabel")["text"], "1");
+    EXPECT_EQ(count(ops(d["audio"]), "sfx:click.mp3"), 1);
+}
+
 // ---- one scene change per frame ----
 
 TEST(SceneChange, ThreeBackKeysInOneFrameLeaveOnce) {
