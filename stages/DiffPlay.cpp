@@ -215,20 +215,9 @@ void DiffPlay::checkDiffComplite(engine::Node*) {
             return;
         }
     }
-    if (!enterCleared()) {
-        return;
+    if (enterCleared()) {
+        showClear(hudLayer);
     }
-    auto banner = engine::Sprite::create("start_EXX.png");
-    banner->setName("clearBanner");
-    banner->setPosition(winSize.width / 2, winSize.height / 2);
-    banner->setScale(0);
-    auto* raw = hudLayer->addChild(std::move(banner), 10);
-    raw->runAction(engine::EaseBackInOut::create(engine::ScaleTo::create(0.5f, 1.0f)));
-    auto party = engine::ParticleSystem::create("exx_particale_.plist");
-    party->setName("clearParticles");
-    party->setPosition(raw->getContentSize().width / 2, raw->getContentSize().height / 2);
-    raw->addChild(std::move(party), -1);
-    scheduleOnce([this](float dt) { levelComplite(dt); }, 1.0f, "levelComplite");
 }
 
 void DiffPlay::closePlayInput() {

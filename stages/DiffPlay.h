@@ -28,7 +28,7 @@ class DiffPlay : public StageLayer {
     bool onTouchBeganDiff(engine::Touch* touch);
     void checkDiffComplite(engine::Node* node);
     void call_hint(engine::Node* sender);
-    void levelComplite(float dt);
+    void levelComplite(float dt) override;
     // Marks difference i on both halves, as a find or a hint does.
     void markDifference(int i);
 

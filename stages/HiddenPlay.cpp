@@ -423,20 +423,9 @@ void HiddenPlay::checkHiddenComplite(engine::Node*) {
             return;
         }
     }
-    if (!enterCleared()) {
-        return;
+    if (enterCleared()) {
+        showClear(sceneLayer);
     }
-    auto banner = engine::Sprite::create("start_EXX.png");
-    banner->setName("clearBanner");
-    banner->setPosition(winSize.width / 2, winSize.height / 2);
-    banner->setScale(0);
-    auto* raw = sceneLayer->addChild(std::move(banner), 10);
-    auto party = engine::ParticleSystem::create("exx_particale_.plist");
-    party->setName("clearParticles");
-    party->setPosition(raw->getContentSize().width / 2, raw->getContentSize().height / 2);
-    raw->addChild(std::move(party), -1);
-    raw->runAction(engine::EaseBackInOut::create(engine::ScaleTo::create(0.5f, 1.0f)));
-    scheduleOnce([this](float dt) { levelComplite(dt); }, 1.0f, "levelComplite");
 }
 
 void HiddenPlay::markObject(int i) {

@@ -43,7 +43,7 @@ class HiddenPlay : public StageLayer {
     void checkHiddenComplite(engine::Node* node);
     void call_hint(engine::Node* sender);
     void disObjTouchBack(engine::Node* sender);
-    void levelComplite(float dt);
+    void levelComplite(float dt) override;
 
     // Objects the level really has (the data file or the atlas may lack some).
     int objectCount() const { return objectCount_; }

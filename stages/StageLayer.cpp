@@ -17,6 +17,7 @@
 #include "platform/Extras.h"
 #include "screens/MenuButton.h"
 #include "screens/OverlayTouches.h"
+#include "stages/ClearBanner.h"
 
 namespace game {
 namespace {
@@ -324,6 +325,11 @@ bool StageLayer::enterCleared() {
     pauseButton->setEnabled(false);
     closePlayInput();
     return true;
+}
+
+void StageLayer::showClear(engine::Node* parent) {
+    ClearBanner::show(parent);
+    scheduleOnce([this](float dt) { levelComplite(dt); }, 1.0f, "levelComplite");
 }
 
 void StageLayer::gameOver() {

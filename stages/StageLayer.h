@@ -58,6 +58,8 @@ class StageLayer : public engine::Layer {
     void timerCounter(engine::Node* node);
 
     void call_popup_btn(engine::Node* sender);
+    // Scores the stage and shows the completion panel.
+    virtual void levelComplite(float dt) = 0;
     // "12-2": the level and the stage, as the completion panel shows them.
     std::string stageName() const;
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
@@ -115,6 +117,8 @@ class StageLayer : public engine::Layer {
 
     // Moves a stage in play to Cleared, once; false when it is over already (time ran out first).
     bool enterCleared();
+    // The clear banner on parent, with levelComplite one second later.
+    void showClear(engine::Node* parent);
 
     // Registers the key listener; stages add their touch listener themselves.
     void createKeyListener();
