@@ -215,7 +215,7 @@ void DiffPlay::checkDiffComplite(engine::Node*) {
             return;
         }
     }
-    if (enterCleared()) {
+    if (winStage()) {
         showClear(hudLayer);
     }
 }
@@ -260,11 +260,6 @@ void DiffPlay::onRatePressed() {
 
 void DiffPlay::levelComplite(float) {
     completeStage();
-    GameController* gc = GameController::getInstance();
-    const int progress = gc->getLevelProgress();
-    if (progress == 2 * mainLevelNo - 1) {
-        gc->setIntegerForKey(keys::kLevel, 2 * mainLevelNo);
-    }
     showPanel();
     pulseNextButton(0.9f, 0.85f);
     if (mainLevelNo == kLastLevel) {

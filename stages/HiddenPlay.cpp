@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "app/GameController.h"
-#include "app/SavedKeys.h"
 #include "engine/actions/Actions.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
@@ -390,6 +389,9 @@ void HiddenPlay::disObjTouch(engine::Node* sender) {
         starParticles[size_t(i)] = nullptr;
     }
     addNewHiddenDisObj(listItems[size_t(i)]->getTag());
+    if (foundCount == objectCount_) {
+        winStage();
+    }
 }
 
 void HiddenPlay::addNewHiddenDisObj(int slot) {
@@ -418,14 +420,18 @@ void HiddenPlay::addNewHiddenDisObj(int slot) {
 }
 
 void HiddenPlay::checkHiddenComplite(engine::Node*) {
+    // The stage was won at the last find; the banner waits for the found objects to leave the
+    // picture and the list.
+    if (phase != Phase::Cleared || clearShown_) {
+        return;
+    }
     for (const auto* entry : listItems) {
         if (entry && entry->isVisible() && entry->getScale() != 0.0f) {
             return;
         }
     }
-    if (enterCleared()) {
-        showClear(sceneLayer);
-    }
+    clearShown_ = true;
+    showClear(sceneLayer);
 }
 
 void HiddenPlay::markObject(int i) {
@@ -516,11 +522,6 @@ void HiddenPlay::levelComplite(float) {
     runAction(engine::Sequence::create(
         engine::DelayTime::create(3.0f),
         engine::CallFunc::create([] { GameController::getInstance()->getExtras().loadAds(2); })));
-    GameController* gc = GameController::getInstance();
-    const int progress = gc->getLevelProgress();
-    if (progress == (mainLevelNo - 1) * 2) {
-        gc->setIntegerForKey(keys::kLevel, progress + 1);
-    }
     showPanel();
     pulseNextButton(1.05f, 0.95f);
 }

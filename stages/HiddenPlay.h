@@ -90,6 +90,7 @@ class HiddenPlay : public StageLayer {
     // The picture's objects, by object index; null where the level lacks the object.
     std::array<engine::MenuItem*, kObjectCount> objects_{};
     int objectCount_ = 0;
+    bool clearShown_ = false;
 };
 
 }  // namespace game

@@ -316,7 +316,7 @@ void StageLayer::timerCounter(engine::Node*) {
     }
 }
 
-bool StageLayer::enterCleared() {
+bool StageLayer::winStage() {
     if (isOver()) {
         return false;
     }
@@ -324,6 +324,21 @@ bool StageLayer::enterCleared() {
     StopTimer();
     pauseButton->setEnabled(false);
     closePlayInput();
+
+    GameController* gc = GameController::getInstance();
+    wonScore_ = int(double(timeLeft) * 9.0);
+    const std::string key = keys::subScoreKey(mainLevelNo, stageNumber());
+    wonBest_ = gc->getIntegerForKey(key.c_str(), wonScore_);
+    if (wonScore_ >= wonBest_) {
+        gc->setIntegerForKey(key.c_str(), wonScore_);
+        wonBest_ = wonScore_;
+    }
+    // Stages complete in order, two to a level: this one moves the progress on only when it is
+    // the next to complete.
+    const int stageInOrder = 2 * (mainLevelNo - 1) + stageNumber();
+    if (gc->getLevelProgress() == stageInOrder - 1) {
+        gc->setIntegerForKey(keys::kLevel, stageInOrder);
+    }
     return true;
 }
 
@@ -386,21 +401,14 @@ void StageLayer::pulseNextButton(float large, float small) {
                                  engine::ScaleTo::create(0.5f, small * aspect, small))));
 }
 
-int StageLayer::completeStage() {
+void StageLayer::completeStage() {
     createCompLayer();
     GameController* gc = GameController::getInstance();
     gc->playSFX("levelcompleted.mp3");
     requestAd();
-    const int score = int(double(timeLeft) * 9.0);
-    const std::string key = keys::subScoreKey(mainLevelNo, stageNumber());
-    int best = gc->getIntegerForKey(key.c_str(), score);
-    if (score >= best) {
-        gc->setIntegerForKey(key.c_str(), score);
-        best = score;
-    }
     for (int i = 0; i < kStarCount; ++i) {
         engine::Sprite* star = stars[size_t(i)];
-        const bool lit = best > 5 + 200 * i;
+        const bool lit = wonBest_ > 5 + 200 * i;
         star->setSpriteFrame(engine::Sprite::create(starImage(lit))->getSpriteFrame());
         star->setScale(0);
         std::vector<std::unique_ptr<engine::FiniteTimeAction>> steps;
@@ -413,9 +421,8 @@ int StageLayer::completeStage() {
         steps.push_back(engine::ScaleTo::create(0.3f, 1.0f));
         star->runAction(engine::Sequence::create(std::move(steps)));
     }
-    scoreLabel->setString(std::to_string(score));
-    bestScoreLabel->setString(std::to_string(best));
-    return score;
+    scoreLabel->setString(std::to_string(wonScore_));
+    bestScoreLabel->setString(std::to_string(wonBest_));
 }
 
 void StageLayer::onRatePressed() {

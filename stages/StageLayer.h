@@ -47,7 +47,8 @@ class StageLayer : public engine::Layer {
     //   Cleared  the panel's buttons once it has grown, the rate prompt and the back key
     //   Lost     the same as Cleared
     // Cleared and Lost are final: the countdown never runs again, and a stage reaches exactly
-    // one of them at most once.
+    // one of them at most once. A stage is Cleared, and its win saved, at its last find; the
+    // banner and the panel follow later.
     enum class Phase { Ready, Playing, Paused, Cleared, Lost };
     Phase phase = Phase::Ready;
     bool isOver() const { return phase == Phase::Cleared || phase == Phase::Lost; }
@@ -58,7 +59,7 @@ class StageLayer : public engine::Layer {
     void timerCounter(engine::Node* node);
 
     void call_popup_btn(engine::Node* sender);
-    // Scores the stage and shows the completion panel.
+    // Scores the win saved at the last find and shows the completion panel.
     virtual void levelComplite(float dt) = 0;
     // "12-2": the level and the stage, as the completion panel shows them.
     std::string stageName() const;
@@ -115,8 +116,11 @@ class StageLayer : public engine::Layer {
     // button is the shared part.
     virtual void closePlayInput() {}
 
-    // Moves a stage in play to Cleared, once; false when it is over already (time ran out first).
-    bool enterCleared();
+    // The last find: the stage is won at this moment. The clock stops, the stage takes no more
+    // play, and the best score and the progress are saved at once, so that nothing in the
+    // second before the completion (the clock's last tick, the back key, the app going away)
+    // can take the win back or lower it. False when the stage was over already.
+    bool winStage();
     // The clear banner on parent, with levelComplite one second later.
     void showClear(engine::Node* parent);
 
@@ -130,9 +134,9 @@ class StageLayer : public engine::Layer {
     void createCompLayer();
     void createRateLayer();
 
-    // The shared part of completing the stage: sound, ads, score, best score, stars, labels and
-    // the panel. Returns the score; the caller applies its progress rule and next-button pulse.
-    int completeStage();
+    // The shared part of completing the stage: sound, ads, stars and labels of the win saved at
+    // the last find. The caller shows the panel and pulses its next button.
+    void completeStage();
     void gameOver();
     void requestAd();
     void showPanel();
@@ -170,6 +174,11 @@ class StageLayer : public engine::Layer {
     // The panel's row of buttons, kept so game over can close the gap left by the next button.
     engine::MenuItemSprite* compReplayButton = nullptr;
     engine::MenuItemSprite* compMenuButton = nullptr;
+
+  private:
+    // The win as the last find left it, for the panel.
+    int wonScore_ = 0;
+    int wonBest_ = 0;
 };
 
 }  // namespace game

@@ -148,22 +148,25 @@ struct LateCase {
     double at;    // game time of the last find
 };
 
+// Finds all but the last object (difference) of level 1; returns where the last one is taken.
+Point allButTheLast(Scenario& s, int stage, bool byHint = false) {
+    if (stage == 5) {
+        const json d = findObjects(s, 9);
+        return objectPositions(1).at(size_t(pendingObjects(d).at(0)));
+    }
+    for (int i = 0; i < 9; ++i) {
+        const Point p = differenceSpot(1, i);
+        s.tap(p.x, p.y);
+    }
+    return byHint ? positionOf(s.dump(), "hintButton") : differenceSpot(1, 9);
+}
+
 class LastFindLate : public testing::TestWithParam<LateCase> {};
 
 TEST_P(LastFindLate, SavesNothingAndPlaysNoCompletion) {
     const LateCase c = GetParam();
     Scenario s = startStage(c.stage);
-    Point last{};
-    if (c.stage == 5) {
-        const json d = findObjects(s, 9);
-        last = objectPositions(1).at(size_t(pendingObjects(d).at(0)));
-    } else {
-        for (int i = 0; i < 9; ++i) {
-            const Point p = differenceSpot(1, i);
-            s.tap(p.x, p.y);
-        }
-        last = c.byHint ? positionOf(s.dump(), "hintButton") : differenceSpot(1, 9);
-    }
+    const Point last = allButTheLast(s, c.stage, c.byHint);
     waitUntil(s, c.at);
     s.mark().tap(last.x, last.y).wait(3.0);
     const json d = s.dump();
@@ -177,14 +180,148 @@ TEST_P(LastFindLate, SavesNothingAndPlaysNoCompletion) {
     EXPECT_EQ(node(d, "nextButton")["actions"], 0) << "no pulse on a lost stage";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stages, LastFindLate,
-    testing::Values(LateCase{"HiddenAfterTimeUp", 5, false, kTimeUp + 0.3},
-                    // The check comes half a second after the find, when the clock has run out.
-                    LateCase{"HiddenJustBeforeTimeUp", 5, false, kTimeUp - 0.3},
-                    LateCase{"DifferenceAfterTimeUp", 6, false, kTimeUp + 0.3},
-                    LateCase{"DifferenceHintAfterTimeUp", 6, true, kTimeUp + 0.3}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stages, LastFindLate,
+                         testing::Values(LateCase{"HiddenAfterTimeUp", 5, false, kTimeUp + 0.3},
+                                         LateCase{"DifferenceAfterTimeUp", 6, false, kTimeUp + 0.3},
+                                         LateCase{"DifferenceHintAfterTimeUp", 6, true,
+                                                  kTimeUp + 0.3}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// ---- the stage is won at the moment of its last find ----
+
+std::string scoreKey(int stage) {
+    return stage == 5 ? "1_sub_score1" : "1_sub_score2";
+}
+
+// The seconds the clock shows.
+int clockSeconds(const json& d) {
+    const std::string text = node(d, "timeLabel")["text"];
+    return std::stoi(text.substr(0, 2)) * 60 + std::stoi(text.substr(3, 2));
+}
+
+// The win as the store and the panel show it, once the completion has run: the score is the
+// seconds left at the last find, and the progress has moved on by one stage.
+void expectWon(const json& d, int stage, int secondsLeft) {
+    const std::string score = std::to_string(secondsLeft * 9);
+    EXPECT_EQ(d["store"].value(scoreKey(stage), ""), score);
+    EXPECT_EQ(d["store"].value("level", ""), stage == 5 ? "1" : "2");
+    EXPECT_EQ(imageOf(d, "compTitle"), "levelcompletedtex.png");
+    EXPECT_EQ(node(d, "scoreLabel")["text"], score);
+    EXPECT_EQ(clockSeconds(d), secondsLeft) << "the clock stopped at the last find";
+}
+
+struct CloseCallCase {
+    const char* name;
+    int stage;
+    int framesLeft;  // frames between the last find and the clock's last tick
+};
+
+std::ostream& operator<<(std::ostream& os, const CloseCallCase& c) {
+    return os << c.name;
+}
+
+class LastFindBeforeTimeUp : public testing::TestWithParam<CloseCallCase> {};
+
+TEST_P(LastFindBeforeTimeUp, WinsTheStage) {
+    const CloseCallCase c = GetParam();
+    Scenario s = startStage(c.stage);
+    if (c.stage == 6) {
+        s.add("set level 1");
+    }
+    const Point last = allButTheLast(s, c.stage);
+    // A tap lifts one frame after it went down; the object is found as it lifts, the
+    // difference as it goes down.
+    const int tapFrames = c.stage == 5 ? 1 : 0;
+    waitUntil(s, kTimeUp - (c.framesLeft + tapFrames) / 60.0);
+    ASSERT_EQ(node(s.dump(), "timeLabel")["text"], "00:01");
+    s.mark().tap(last.x, last.y).wait(3.0);
+    const json d = s.dump();
+    const auto audio = ops(d["audio"]);
+    EXPECT_EQ(count(audio, "sfx:levelcompleted.mp3"), 1);
+    EXPECT_EQ(count(audio, "sfx:game_over.mp3"), 0);
+    EXPECT_EQ(count(ops(d["host"]), "showAd:2"), 1);
+    expectWon(d, c.stage, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, LastFindBeforeTimeUp,
+                         testing::Values(CloseCallCase{"HiddenOneFrame", 5, 1},
+                                         CloseCallCase{"HiddenTenFrames", 5, 10},
+                                         CloseCallCase{"HiddenTwentyNineFrames", 5, 29},
+                                         CloseCallCase{"DifferenceOneFrame", 6, 1},
+                                         CloseCallCase{"DifferenceTwentyNineFrames", 6, 29}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(StageEndScenario, WrongTapsAfterTheLastFindCostNothing) {
+    Scenario s = startStage(5);
+    const Point last = allButTheLast(s, 5);
+    const Point wrong = emptySpot(1);
+    s.tap(last.x, last.y);
+    const int secondsLeft = clockSeconds(s.dump());
+    s.mark();
+    for (int i = 0; i < 5; ++i) {
+        s.tap(wrong.x, wrong.y);
+    }
+    s.wait(3.0);
+    const json d = s.dump();
+    EXPECT_EQ(count(ops(d["audio"]), "sfx:rong.mp3"), 0) << "the stage took no more taps";
+    EXPECT_FALSE(testsupport::hasNode(d, "penaltyLabel"));
+    expectWon(d, 5, secondsLeft);
+}
+
+struct SameFrameCase {
+    const char* name;
+    int stage;
+    const char* event;  // "key back", "pause" (the HUD's pause button) or "background"
+};
+
+std::ostream& operator<<(std::ostream& os, const SameFrameCase& c) {
+    return os << c.name;
+}
+
+class InTheLastFindsFrame : public testing::TestWithParam<SameFrameCase> {};
+
+TEST_P(InTheLastFindsFrame, TheWinIsKept) {
+    const SameFrameCase c = GetParam();
+    Scenario s = startStage(c.stage);
+    if (c.stage == 6) {
+        s.add("set level 1");
+    }
+    const Point last = allButTheLast(s, c.stage);
+    const Point pause = positionOf(s.dump(), "pauseButton");
+    s.tap(last.x, last.y);
+    const int secondsLeft = clockSeconds(s.dump());
+    const std::string event = c.event;
+    if (event == "pause") {
+        s.tap(pause.x, pause.y);
+    } else {
+        s.add(event);
+    }
+    s.wait(3.0);
+    json d = s.dump();
+    // Saved at the find: a backgrounded app may be ended before it comes back.
+    EXPECT_EQ(d["store"].value(scoreKey(c.stage), ""), std::to_string(secondsLeft * 9));
+    EXPECT_EQ(d["store"].value("level", ""), c.stage == 5 ? "1" : "2");
+    if (event == "key back") {
+        EXPECT_EQ(d["scene"]["current"], 3);
+        return;
+    }
+    if (event == "background") {
+        s.add("foreground").wait(3.0);
+        d = s.dump();
+    }
+    EXPECT_FALSE(testsupport::hasNode(d, "pauseLayer")) << "the pause overlay never opened";
+    EXPECT_EQ(count(ops(d["audio"]), "sfx:levelcompleted.mp3"), 1);
+    expectWon(d, c.stage, secondsLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, InTheLastFindsFrame,
+                         testing::Values(SameFrameCase{"HiddenBackKey", 5, "key back"},
+                                         SameFrameCase{"HiddenPause", 5, "pause"},
+                                         SameFrameCase{"HiddenBackground", 5, "background"},
+                                         SameFrameCase{"DifferenceBackKey", 6, "key back"},
+                                         SameFrameCase{"DifferencePause", 6, "pause"},
+                                         SameFrameCase{"DifferenceBackground", 6, "background"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 

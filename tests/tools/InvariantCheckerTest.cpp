@@ -172,6 +172,14 @@ void panel(json& d, const char* title) {
 
 const Step kPlaying{"wait 1", "hidden", nullptr};
 
+// The first n differences found, as the boxes and the counter show them.
+void differencesFound(json& d, int n) {
+    for (int i = 0; i < n; ++i) {
+        at(d, "leftBoxes[" + std::to_string(i) + "]")["tag"] = 1;
+    }
+    at(d, "foundLabel")["text"] = std::to_string(n) + "/10";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, InvariantCheckerTest,
     ::testing::Values(
@@ -216,6 +224,18 @@ INSTANTIATE_TEST_SUITE_P(
                [](json& d) {
                    panel(d, "levelcompletedtex.png");
                    d["store"]["level"] = "5";
+               }}},
+             ""},
+        Case{"progress rises by one at the stage's last find",
+             {{"wait 1", "diff",
+               [](json& d) {
+                   differencesFound(d, 9);
+                   d["store"]["level"] = "5";
+               }},
+              {"tap 500 400", "diff",
+               [](json& d) {
+                   differencesFound(d, 10);
+                   d["store"]["level"] = "6";
                }}},
              ""},
         Case{"a best score falls",

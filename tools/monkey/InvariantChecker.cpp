@@ -63,6 +63,17 @@ std::string textOf(const DumpTree& t, const char* name) {
     return n ? n->text() : std::string();
 }
 
+// The event took the stage's last find: its counter reached its total. A stage is won, and its
+// progress saved, at that moment.
+bool tookLastFind(const DumpTree& before, const DumpTree& after) {
+    int was = 0;
+    int now = 0;
+    int total = 0;
+    return std::sscanf(textOf(before, "foundLabel").c_str(), "%d/%d", &was, &total) == 2 &&
+           std::sscanf(textOf(after, "foundLabel").c_str(), "%d/%d", &now, &total) == 2 &&
+           total > 0 && was < total && now == total;
+}
+
 bool isStage(const std::string& screen) {
     return screen == "HiddenPlay" || screen == "DiffPlay";
 }
@@ -160,7 +171,8 @@ std::vector<InvariantChecker::Violation> InvariantChecker::check(const std::stri
     if (isStage(screen)) {
         checkStage(after, panelAds, out);
         const Node* title = after.find("compTitle");
-        completedNow = panelAds > 0 && title && title->image() != "popup_gameover.png";
+        completedNow = (panelAds > 0 && title && title->image() != "popup_gameover.png") ||
+                       (before && !newScene && tookLastFind(*before, after));
     } else if (panelAds > 0) {
         report(out, "ad-per-build",
                std::to_string(panelAds) + " showAd calls on " + screen + " with no build");
