@@ -6,7 +6,7 @@
 #include "engine/core/LayerColor.h"
 #include "engine/nodes/MenuItemSprite.h"
 #include "engine/nodes/Sprite.h"
-#include "screens/MenuButton.h"
+#include "widgets/MenuButton.h"
 
 namespace game {
 

@@ -18,7 +18,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "platform/Extras.h"
 #include "screens/ExitPrompt.h"
-#include "screens/MenuButton.h"
+#include "widgets/MenuButton.h"
 
 namespace game {
 namespace {

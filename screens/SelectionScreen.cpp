@@ -16,7 +16,7 @@
 #include "engine/nodes/PageView.h"
 #include "engine/nodes/Sprite.h"
 #include "screens/ExitPrompt.h"
-#include "screens/MenuButton.h"
+#include "widgets/MenuButton.h"
 
 namespace game {
 namespace {

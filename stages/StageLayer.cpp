@@ -15,7 +15,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
-#include "screens/MenuButton.h"
+#include "widgets/MenuButton.h"
 
 namespace game {
 namespace {
