@@ -23,6 +23,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "support/Scenario.h"
 #include "support/TestSupport.h"
 #include "tools/assetgen/AssetCatalog.h"
 #include "tools/assetgen/FontInstaller.h"
@@ -88,6 +89,19 @@ Rect placed(const std::string& name, double x, double y, double scaleX = 1, doub
     const Size s = imageSize(name);
     return {name, x - s.w * scaleX * scale / 2, y - s.h * scale / 2, x + s.w * scaleX * scale / 2,
             y + s.h * scale / 2};
+}
+
+// Where the game drew a named node: its box on the window, from a state dump.
+Rect shown(const nlohmann::json& dump, const std::string& name) {
+    const nlohmann::json& w = testsupport::node(dump, name)["world"];
+    return {name, w[0].get<double>(), w[1].get<double>(), w[2].get<double>(), w[3].get<double>()};
+}
+
+// A stage of level 1 (scene type 5 or 6) once its ready banner has gone.
+testsupport::Scenario stageOfLevelOne(int sceneType) {
+    testsupport::Scenario s;
+    s.add("scene " + std::to_string(sceneType) + " 1").wait(2.5);
+    return s;
 }
 
 Rect area(const std::string& what, double w, double h) {
@@ -367,58 +381,42 @@ TEST_F(MenuAssetsTest, LevelPopupAndCompletionPanelFitTheirBox) {
 }
 
 TEST_F(MenuAssetsTest, PauseColumnSitsOnItsBox) {
-    const double cx = kW / 2;
-    const Rect box = placed("paused_box.png", cx, kH / 2 + 10);
-    std::vector<Rect> column = {
-        placed("resume.png", cx, 490),
-        placed("replay.png", cx, 400),
-        placed("menuBtn.png", cx, 315),
-        placed("homePlay.png", cx, 235),
-    };
-    for (const Rect& r : column) {
-        expectInside(r, box);
+    testsupport::Scenario s = stageOfLevelOne(5);
+    const Rect pause = shown(s.dump(), "pauseButton");
+    s.tap(float((pause.x0 + pause.x1) / 2), float((pause.y0 + pause.y1) / 2)).wait(1.5);
+    const nlohmann::json d = s.dump();
+    ASSERT_TRUE(testsupport::node(d, "pauseLayer")["visible"].get<bool>());
+    const Rect box = shown(d, "pauseBox");
+    std::vector<Rect> column;
+    for (const char* name :
+         {"resumeButton", "pauseReplayButton", "pauseMenuButton", "pauseHomeButton"}) {
+        column.push_back(shown(d, name));
+        expectInside(column.back(), box);
     }
-    column.push_back(placed("paused_paused.png", cx, 593));
+    column.push_back(shown(d, "pauseTitle"));
     expectApart(column);
 }
 
 TEST_F(MenuAssetsTest, HiddenObjectHudFitsTheBottomBand) {
-    const Size hint = imageSize("hint1.png");
-    const double y = hint.h / 1.3;
-    std::vector<Rect> nodes = {
-        placed("hint1.png", hint.w / 2.1 + 10, y),
-        placed("hint2.png", hint.w / 2.15 * 3 + 25, y),
-        placed("hint3.png", hint.w / 2.15 * 5 + 40, y),
-    };
-    const double listStart = nodes.back().x1;
-    for (int k = 0; k < 5; ++k) {
-        nodes.push_back(placed("box.png", listStart + 58.5 + 117 * k, y + 2));
-    }
-    nodes.push_back(placed("paused-button.png", kW - 160, 50));
-    nodes.push_back(placed("penal_time.png", kW - 82, 50));
-    nodes.push_back({"found label", kW - 27 - 18, 38, kW - 27 + 18, 56});
-    for (const Rect& r : nodes) {
-        expectInside(r, area("screen", kW, kH));
+    const nlohmann::json d = stageOfLevelOne(5).dump();
+    std::vector<Rect> nodes;
+    for (const char* name : {"hint1Button", "hint2Button", "hint3Button", "listBoxes[0]",
+                             "listBoxes[1]", "listBoxes[2]", "listBoxes[3]", "listBoxes[4]",
+                             "pauseButton", "clockBackdrop", "foundLabel"}) {
+        nodes.push_back(shown(d, name));
+        expectInside(nodes.back(), area("screen", kW, kH));
     }
     expectApart(nodes);
 }
 
 TEST_F(MenuAssetsTest, TwentyTimeBarSegmentsFitTheBar) {
-    const Size back = imageSize("timeProBarBack.png");
-    double x = 17;
+    const nlohmann::json d = stageOfLevelOne(6).dump();
+    const Rect bar = shown(d, "timeBarBack");
     for (int k = 0; k < 20; ++k) {
-        const std::string name = "timeProBar" + std::to_string(k / 5) + ".png";
-        const Size seg = imageSize(name);
-        expectInside(placed(name, x + 18, back.h * 0.5),
-                     area("timeProBarBack.png", back.w, back.h));
-        x += seg.w + 7.5;
+        expectInside(shown(d, "timeBar[" + std::to_string(k) + "]"), bar);
     }
-    const Rect bar = placed("timeProBarBack.png", kW * 0.5, 50);
-    expectApart({placed("hint1.png", imageSize("hint1.png").w / 1.4, 50),
-                 placed("paused-button.png", kW * 0.5 - 350, 50),
-                 bar,
-                 placed("penal_time.png", kW - 160, 50),
-                 {"found label", kW - 95, 42, kW - 45, 68}});
+    expectApart({shown(d, "hintButton"), shown(d, "pauseButton"), bar, shown(d, "clockBackdrop"),
+                 shown(d, "foundLabel")});
 }
 
 TEST_F(MenuAssetsTest, FrameOpensAWindowOverThePictureOnly) {
