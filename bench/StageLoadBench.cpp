@@ -4,7 +4,11 @@
 // little more than its images: the ratio is reported as a counter, with the time to draw the
 // built screen off-screen once (draw_ms) beside it.
 //
-// Every iteration starts cold: no texture, atlas, emitter or font is cached.
+// Every iteration of BM_ScreenBuild starts cold: no texture, atlas, emitter or font is cached.
+// BM_EveryStage builds all 300 stages one after another in one process, as a playthrough does,
+// against the fastest decode of every image those builds decoded, also in one process. It runs
+// once and first, so that the builds meet the memory of a process that has built nothing yet:
+// run the program again for another figure.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -28,6 +32,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
+#include "tools/driver/TextureLoadLog.h"
 
 namespace {
 
@@ -129,6 +134,55 @@ void BM_ScreenBuild(benchmark::State& state) {
     tjDestroy(tj);
     resetCaches();
 }
+void BM_EveryStage(benchmark::State& state) {
+    engine::Log::setMinimumLevel(engine::LogLevel::Error);
+    engine::FileUtils::getInstance().setSearchRoot(HS_BENCH_ASSET_DIR);
+    engine::KeyValueStore::getInstance().open(":memory:");
+    tjhandle tj = tjInitDecompress();
+
+    double buildSeconds = 0;
+    double decodeSeconds = 0;
+    size_t images = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetCaches();
+        engine::Director::getInstance()->runWithScene(engine::Scene::create());
+        tools::TextureLoadLog loads;
+        loads.poll();
+        state.ResumeTiming();
+
+        for (int level = 1; level <= 150; ++level) {
+            for (const int type :
+                 {GameController::kHiddenStage, GameController::kDifferenceStage}) {
+                const uint64_t t0 = SDL_GetPerformanceCounter();
+                buildScreen(type, level);
+                buildSeconds += double(SDL_GetPerformanceCounter() - t0) /
+                                double(SDL_GetPerformanceFrequency());
+                loads.poll();
+            }
+        }
+        std::vector<std::string> paths;
+        for (const std::string& name : loads.loads()) {
+            if (const auto path = engine::FileUtils::getInstance().fullPathForFilename(name)) {
+                paths.push_back(*path);
+            }
+        }
+        const uint64_t t0 = SDL_GetPerformanceCounter();
+        decodeFastest(tj, paths);
+        decodeSeconds +=
+            double(SDL_GetPerformanceCounter() - t0) / double(SDL_GetPerformanceFrequency());
+        images = paths.size();
+    }
+    const double n = double(state.iterations());
+    state.counters["build_ms"] = buildSeconds * 1000 / n;
+    state.counters["fastest_decode_ms"] = decodeSeconds * 1000 / n;
+    state.counters["ratio"] = decodeSeconds > 0 ? buildSeconds / decodeSeconds : 0;
+    state.counters["images"] = double(images);
+    tjDestroy(tj);
+    resetCaches();
+}
+BENCHMARK(BM_EveryStage)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_ScreenBuild)
     ->ArgNames({"screen", "level"})
     ->Args({GameController::kHiddenStage, 1})
