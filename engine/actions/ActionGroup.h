@@ -52,4 +52,24 @@ class ActionGroup : public ActionInterval {
     std::vector<Child> children_;
 };
 
+// The creators and the copy of one kind of group.
+template <class Group>
+class ActionGroupOf : public ActionGroup {
+  public:
+    static std::unique_ptr<Group> create(std::vector<std::unique_ptr<FiniteTimeAction>> actions) {
+        return std::unique_ptr<Group>(new Group(std::move(actions)));
+    }
+    template <class... Actions>
+    requires FiniteActions<Actions...>
+    static std::unique_ptr<Group> create(std::unique_ptr<Actions>... actions) {
+        return create(listOf(std::move(actions)...));
+    }
+    std::unique_ptr<Action> clone() const override {
+        return std::unique_ptr<Action>(new Group(static_cast<const Group&>(*this)));
+    }
+
+  protected:
+    using ActionGroup::ActionGroup;
+};
+
 }  // namespace engine

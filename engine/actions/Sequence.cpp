@@ -15,12 +15,8 @@ float totalDuration(const std::vector<std::unique_ptr<FiniteTimeAction>>& action
 
 }  // namespace
 
-std::unique_ptr<Sequence> Sequence::create(std::vector<std::unique_ptr<FiniteTimeAction>> actions) {
-    return std::unique_ptr<Sequence>(new Sequence(std::move(actions)));
-}
-
 Sequence::Sequence(std::vector<std::unique_ptr<FiniteTimeAction>> actions)
-    : ActionGroup(totalDuration(actions), std::move(actions), "Sequence") {
+    : ActionGroupOf(totalDuration(actions), std::move(actions), "Sequence") {
     double start = 0;
     for (Child& c : children_) {
         c.start = start;
@@ -62,10 +58,6 @@ void Sequence::stop() {
         children_[current_].action->stop();
     }
     ActionInterval::stop();
-}
-
-std::unique_ptr<Action> Sequence::clone() const {
-    return std::unique_ptr<Action>(new Sequence(*this));
 }
 
 }  // namespace engine

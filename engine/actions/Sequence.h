@@ -12,24 +12,18 @@ namespace engine {
 // that end goes on to the next action, so actions of duration 0 apply in the step that reaches
 // them. Under an easing curve a sequence only moves forward: it does not rewind actions that
 // have already ended.
-class Sequence : public ActionGroup {
+class Sequence : public ActionGroupOf<Sequence> {
   public:
-    static std::unique_ptr<Sequence> create(std::vector<std::unique_ptr<FiniteTimeAction>> actions);
-    template <class... Actions>
-    requires FiniteActions<Actions...>
-    static std::unique_ptr<Sequence> create(std::unique_ptr<Actions>... actions) {
-        return create(listOf(std::move(actions)...));
-    }
-
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    std::unique_ptr<Action> clone() const override;
 
   private:
+    friend class ActionGroupOf<Sequence>;
     explicit Sequence(std::vector<std::unique_ptr<FiniteTimeAction>> actions);
     Sequence(const Sequence& other) = default;
 
+    // The action running now.
     size_t current_ = 0;
 };
 

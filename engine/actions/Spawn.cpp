@@ -17,12 +17,8 @@ float longestDuration(const std::vector<std::unique_ptr<FiniteTimeAction>>& acti
 
 }  // namespace
 
-std::unique_ptr<Spawn> Spawn::create(std::vector<std::unique_ptr<FiniteTimeAction>> actions) {
-    return std::unique_ptr<Spawn>(new Spawn(std::move(actions)));
-}
-
 Spawn::Spawn(std::vector<std::unique_ptr<FiniteTimeAction>> actions)
-    : ActionGroup(longestDuration(actions), std::move(actions), "Spawn") {}
+    : ActionGroupOf(longestDuration(actions), std::move(actions), "Spawn") {}
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -51,10 +47,6 @@ void Spawn::stop() {
         c.action->stop();
     }
     ActionInterval::stop();
-}
-
-std::unique_ptr<Action> Spawn::clone() const {
-    return std::unique_ptr<Action>(new Spawn(*this));
 }
 
 }  // namespace engine
