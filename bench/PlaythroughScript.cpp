@@ -8,19 +8,19 @@
 // constants); the script's last dump shows whether the run reached the end.
 //
 //   PlaythroughScript ASSET_DIR > playthrough.script
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "engine/assets/PlistReader.h"
+#include "engine/assets/FileUtils.h"
+#include "stages/LevelPoints.h"
+#include "stages/TargetPlacement.h"
 
 namespace {
 
 constexpr int kLevels = 150;
-constexpr int kPoints = 10;
-constexpr float kHeight = 768;
+constexpr engine::Size kWindow{1024, 768};
 // The panel takes taps 2.5 s after the last find, so the taps that follow it (at most ten) end
 // before: a tap every 0.22 s plus its frame.
 constexpr double kObjectWait = 0.22;
@@ -30,45 +30,26 @@ constexpr double kDifferenceWait = 0.05;
 constexpr double kHiddenPanelWait = 3.2;
 constexpr double kDifferencePanelWait = 2.9;
 
-struct Point {
-    float x, y;
-};
+using Point = engine::Vec2;
 
-int slotOf(int level) {
-    return level % 10 == 0 ? 10 : level % 10;
-}
-
-// The level file's points in design coordinates, placed as `place` says.
-std::vector<Point> readPoints(const std::string& path, int level, Point (*place)(int, int)) {
-    const engine::PlistResult plist = engine::PlistReader::parseFile(path);
-    if (!plist.ok) {
-        std::fprintf(stderr, "%s\n", plist.error.c_str());
-        return {};
-    }
-    const std::string slot = std::to_string(slotOf(level));
-    const engine::Value* xs = plist.root.find(slot + "-1x");
-    const engine::Value* ys = plist.root.find(slot + "-1y");
+// Where the stage puts each target its data gives (the reader logs what it leaves out).
+std::vector<Point> places(const game::LevelPoints& points,
+                          Point (*place)(game::LevelPoints::Point)) {
     std::vector<Point> out;
-    if (!xs || !ys) {
-        std::fprintf(stderr, "%s: no points for slot %s\n", path.c_str(), slot.c_str());
-        return out;
-    }
-    const size_t n = std::min({xs->asVector().size(), ys->asVector().size(), size_t(kPoints)});
-    for (size_t i = 0; i < n; ++i) {
-        out.push_back(place(xs->asVector()[i].asInt(), ys->asVector()[i].asInt()));
+    for (const auto& target : points.targets) {
+        if (target) {
+            out.push_back(place(*target));
+        }
     }
     return out;
 }
 
-// Where the hidden-object stage puts an object: kept clear of the HUD and on the picture.
-Point objectPlace(int x, int y) {
-    const float cy = std::clamp(float(y), 130.0f, kHeight - 150);
-    const float cx = x < 0 ? 10.0f : (x > 1024 ? 1010.0f : float(x));
-    return {cx, kHeight - cy};
+Point objectPlace(game::LevelPoints::Point raw) {
+    return game::TargetPlacement::object(raw, kWindow);
 }
 
-Point differencePlace(int x, int y) {
-    return {float(std::clamp(x, 0, 1023)), kHeight - float(y)};
+Point differencePlace(game::LevelPoints::Point raw) {
+    return game::TargetPlacement::difference(raw, 0, kWindow);
 }
 
 void tap(Point p, double wait) {
@@ -89,13 +70,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s ASSET_DIR\n", argv[0]);
         return 2;
     }
-    const std::string dir = argv[1];
+    engine::FileUtils::getInstance().setSearchRoot(argv[1]);
     std::printf("# Every stage of the game, played in order.\nscene 5 1\n");
     for (int level = 1; level <= kLevels; ++level) {
-        const auto objects = readPoints(dir + "/" + std::to_string(level) + "_ObjectPoints.plist",
-                                        level, objectPlace);
-        const auto differences = readPoints(dir + "/diffPoint" + std::to_string(level) + ".plist",
-                                            level, differencePlace);
+        const auto objects = places(game::LevelPoints::objects(level, kWindow.height), objectPlace);
+        const auto differences =
+            places(game::LevelPoints::differences(level, kWindow.height), differencePlace);
         if (objects.empty() || differences.empty()) {
             return 1;
         }

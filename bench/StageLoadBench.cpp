@@ -4,7 +4,11 @@
 // little more than its images: the ratio is reported as a counter, with the time to draw the
 // built screen off-screen once (draw_ms) beside it.
 //
-// Every iteration starts cold: no texture, atlas, emitter or font is cached.
+// Every iteration of BM_ScreenBuild starts cold: no texture, atlas, emitter or font is cached.
+// BM_EveryStage builds all 300 stages one after another in one process, as a playthrough does,
+// against the fastest decode of every image those builds decoded, also in one process. It runs
+// once and first, so that the builds meet the memory of a process that has built nothing yet:
+// run the program again for another figure.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -28,6 +32,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
+#include "tools/driver/TextureLoadLog.h"
 
 namespace {
 
@@ -43,6 +48,12 @@ void resetCaches() {
     engine::FontCache::getInstance().clear();
 }
 
+// Nothing cached, and an empty scene running for the router to replace.
+void startCold() {
+    resetCaches();
+    engine::Director::getInstance()->runWithScene(engine::Scene::create());
+}
+
 void buildScreen(int type, int level) {
     GameController::getInstance()->createScene(type, level, 0);
     engine::Director::getInstance()->mainLoop(kFrame);
@@ -50,8 +61,7 @@ void buildScreen(int type, int level) {
 
 // The image files a screen decodes, found by building it once.
 std::vector<std::string> imagesOf(int type, int level) {
-    resetCaches();
-    engine::Director::getInstance()->runWithScene(engine::Scene::create());
+    startCold();
     buildScreen(type, level);
     std::vector<std::string> paths;
     for (const std::string& key : engine::TextureCache::getInstance().keys()) {
@@ -89,46 +99,100 @@ void decodeFastest(tjhandle tj, const std::vector<std::string>& paths) {
     }
 }
 
-void BM_ScreenBuild(benchmark::State& state) {
-    const int type = int(state.range(0));
-    const int level = int(state.range(1));
+// The generated assets and an empty store, with only errors logged.
+void openGame() {
     engine::Log::setMinimumLevel(engine::LogLevel::Error);
     engine::FileUtils::getInstance().setSearchRoot(HS_BENCH_ASSET_DIR);
     engine::KeyValueStore::getInstance().open(":memory:");
+}
+
+double secondsSince(uint64_t start) {
+    return double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+}
+
+// Seconds spent over all iterations.
+struct Totals {
+    double build = 0;
+    double decode = 0;
+};
+
+// Milliseconds per iteration, and the ratio the targets are set on.
+void report(benchmark::State& state, const Totals& totals, size_t images) {
+    const double n = double(state.iterations());
+    state.counters["build_ms"] = totals.build * 1000 / n;
+    state.counters["fastest_decode_ms"] = totals.decode * 1000 / n;
+    state.counters["ratio"] = totals.decode > 0 ? totals.build / totals.decode : 0;
+    state.counters["images"] = double(images);
+}
+
+void BM_ScreenBuild(benchmark::State& state) {
+    const int type = int(state.range(0));
+    const int level = int(state.range(1));
+    openGame();
     const std::vector<std::string> images = imagesOf(type, level);
     tjhandle tj = tjInitDecompress();
     engine::OffscreenRenderer offscreen({1024, 768});
-
-    double buildSeconds = 0;
-    double decodeSeconds = 0;
+    Totals totals;
     double drawSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        resetCaches();
-        engine::Director::getInstance()->runWithScene(engine::Scene::create());
+        startCold();
         state.ResumeTiming();
 
-        const uint64_t t0 = SDL_GetPerformanceCounter();
+        uint64_t t = SDL_GetPerformanceCounter();
         buildScreen(type, level);
-        const uint64_t t1 = SDL_GetPerformanceCounter();
+        totals.build += secondsSince(t);
+        t = SDL_GetPerformanceCounter();
         decodeFastest(tj, images);
-        const uint64_t t2 = SDL_GetPerformanceCounter();
+        totals.decode += secondsSince(t);
+        t = SDL_GetPerformanceCounter();
         offscreen.render(*engine::Director::getInstance()->getRunningScene(), {1024, 768});
-        const uint64_t t3 = SDL_GetPerformanceCounter();
-        const double f = double(SDL_GetPerformanceFrequency());
-        buildSeconds += double(t1 - t0) / f;
-        decodeSeconds += double(t2 - t1) / f;
-        drawSeconds += double(t3 - t2) / f;
+        drawSeconds += secondsSince(t);
     }
-    const double n = double(state.iterations());
-    state.counters["build_ms"] = buildSeconds * 1000 / n;
-    state.counters["fastest_decode_ms"] = decodeSeconds * 1000 / n;
-    state.counters["ratio"] = decodeSeconds > 0 ? buildSeconds / decodeSeconds : 0;
-    state.counters["draw_ms"] = drawSeconds * 1000 / n;
-    state.counters["images"] = double(images.size());
+    report(state, totals, images.size());
+    state.counters["draw_ms"] = drawSeconds * 1000 / double(state.iterations());
     tjDestroy(tj);
     resetCaches();
 }
+
+void BM_EveryStage(benchmark::State& state) {
+    openGame();
+    tjhandle tj = tjInitDecompress();
+    size_t images = 0;
+    Totals totals;
+    for (auto _ : state) {
+        state.PauseTiming();
+        startCold();
+        tools::TextureLoadLog loads;
+        loads.poll();
+        state.ResumeTiming();
+
+        for (int level = 1; level <= 150; ++level) {
+            for (const int type :
+                 {GameController::kHiddenStage, GameController::kDifferenceStage}) {
+                const uint64_t t = SDL_GetPerformanceCounter();
+                buildScreen(type, level);
+                totals.build += secondsSince(t);
+                loads.poll();
+            }
+        }
+        std::vector<std::string> paths;
+        for (const std::string& name : loads.loads()) {
+            if (const auto path = engine::FileUtils::getInstance().fullPathForFilename(name)) {
+                paths.push_back(*path);
+            }
+        }
+        const uint64_t t = SDL_GetPerformanceCounter();
+        decodeFastest(tj, paths);
+        totals.decode += secondsSince(t);
+        images = paths.size();
+    }
+    report(state, totals, images);
+    tjDestroy(tj);
+    resetCaches();
+}
+BENCHMARK(BM_EveryStage)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_ScreenBuild)
     ->ArgNames({"screen", "level"})
     ->Args({GameController::kHiddenStage, 1})

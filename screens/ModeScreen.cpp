@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameController.h"
+#include "app/LevelNames.h"
 #include "app/SavedKeys.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
@@ -17,8 +18,8 @@
 #include "engine/services/KeyValueStore.h"
 #include "platform/Extras.h"
 #include "screens/ExitPrompt.h"
-#include "screens/MenuButton.h"
 #include "screens/OverlayTouches.h"
+#include "widgets/MenuButton.h"
 
 namespace game {
 namespace {
@@ -123,8 +124,7 @@ void ModeScreen::buildLevelBox(int chapter, int slot) {
     number->setPosition(boxSize.width / 2, boxSize.height - 5);
     box->addChild(std::move(number));
 
-    std::snprintf(text, sizeof text, "%d_%d_thumb.jpg", chapter + 1, slot + 1);
-    auto thumb = engine::Sprite::create(text);
+    auto thumb = engine::Sprite::create(LevelNames::thumbnailFile(index + 1));
     thumb->setName("levelThumbnail");
     const engine::Size thumbSize = thumb->getContentSize();
     thumb->setPosition(boxSize.width / 2, boxSize.height / 2);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/GameController.h"
+#include "app/LevelNames.h"
 #include "app/SavedKeys.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
@@ -15,7 +16,7 @@
 #include "engine/nodes/PageView.h"
 #include "engine/nodes/Sprite.h"
 #include "screens/ExitPrompt.h"
-#include "screens/MenuButton.h"
+#include "widgets/MenuButton.h"
 
 namespace game {
 namespace {
@@ -109,7 +110,7 @@ void SelectionScreen::createChapterPage(int chapter) {
     caption->setPosition(325, 240);
     box->addChild(std::move(caption));
 
-    auto thumb = Sprite::create(std::to_string(n) + "_1_thumb.jpg");
+    auto thumb = Sprite::create(LevelNames::thumbnailFile(10 * chapter + 1));
     thumb->setName("chapterThumbnail");
     thumb->setPosition(boxSize.width / 2, boxSize.height / 2);
     const Size thumbSize = thumb->getContentSize();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/GameController.h"
+#include "app/LevelNames.h"
 #include "app/SavedKeys.h"
 #include "engine/actions/Actions.h"
 #include "engine/assets/FileUtils.h"
@@ -21,6 +22,7 @@
 #include "platform/Extras.h"
 #include "screens/OverlayTouches.h"
 #include "stages/LevelPoints.h"
+#include "stages/TargetPlacement.h"
 
 namespace game {
 namespace {
@@ -79,35 +81,28 @@ void DiffPlay::initDiff() {
     layer->setName("sceneLayer");
     sceneLayer = addChild(std::move(layer), 2);
 
-    auto picture = engine::Sprite::create("diffBg" + std::to_string(mainLevelNo) + ".jpg");
+    auto picture = engine::Sprite::create(LevelNames::diffPictureFile(mainLevelNo));
     picture->setName("picture");
     picture->setPosition(winSize.width / 2, winSize.height / 2);
     sceneLayer->addChild(std::move(picture));
 
-    hiddenSub = mainLevelNo % 10 == 0 ? 10 : mainLevelNo % 10;
-    const std::string dataFile = "diffPoint" + std::to_string(mainLevelNo) + ".plist";
-    const LevelPoints points = LevelPoints::read(dataFile, hiddenSub, size_t(kMaxDifferences),
-                                                 {0, 1023, 0, int(winSize.height)});
-    // Refused entries are left out; off the picture a difference could never be found, so a
-    // point there is kept on its half's edge.
+    hiddenSub = LevelNames::slotOf(mainLevelNo);
+    // Refused entries are left out.
     std::vector<LevelPoints::Point> usable;
-    for (const auto& target : points.targets) {
+    for (const auto& target : LevelPoints::differences(mainLevelNo, winSize.height).targets) {
         if (target) {
-            usable.push_back(
-                {std::clamp(target->x, 0, 1023), std::clamp(target->y, 0, int(winSize.height))});
+            usable.push_back(*target);
         }
     }
     diffCount = int(usable.size());
-    for (const int offset : {0, 512}) {
+    for (const int copy : {0, 1}) {
         for (int i = 0; i < diffCount; ++i) {
-            const int x = usable[size_t(i)].x;
-            const float y = winSize.height - float(usable[size_t(i)].y);
             auto box = engine::Sprite::create("clue_result_box.png");
-            box->setName(indexed(offset == 0 ? "leftBoxes" : "rightBoxes", i));
-            box->setPosition(float((x + offset) % 1024), y);
+            box->setName(indexed(copy == 0 ? "leftBoxes" : "rightBoxes", i));
+            box->setPosition(TargetPlacement::difference(usable[size_t(i)], copy, winSize));
             box->setOpacity(0);
             auto* raw = sceneLayer->addChild(std::move(box));
-            (offset == 0 ? leftBoxes : rightBoxes)[size_t(i)] = raw;
+            (copy == 0 ? leftBoxes : rightBoxes)[size_t(i)] = raw;
         }
     }
     startReadyAnimation();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/GameController.h"
+#include "app/LevelNames.h"
 #include "engine/actions/Actions.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
@@ -19,6 +20,7 @@
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
 #include "stages/LevelPoints.h"
+#include "stages/TargetPlacement.h"
 
 namespace game {
 namespace {
@@ -50,8 +52,8 @@ std::unique_ptr<engine::Scene> HiddenPlay::scene(int level) {
 }
 
 HiddenPlay::HiddenPlay(int level) : StageLayer(level, "HiddenPlay") {
-    hiddenSub = level % 10 == 0 ? 10 : level % 10;
-    hiddenMain = level % 10 == 0 ? level / 10 : level / 10 + 1;
+    hiddenSub = LevelNames::slotOf(level);
+    hiddenMain = LevelNames::chapterOf(level);
     timeLeft = kStageSeconds;
     createAllListener();
     GameController* gc = GameController::getInstance();
@@ -66,7 +68,7 @@ HiddenPlay::HiddenPlay(int level) : StageLayer(level, "HiddenPlay") {
 }
 
 std::string HiddenPlay::atlasName() const {
-    return std::to_string(hiddenMain) + "_" + std::to_string(hiddenSub) + "_default.plist";
+    return LevelNames::atlasFile(mainLevelNo);
 }
 
 int HiddenPlay::ownSceneType() const {
@@ -103,8 +105,7 @@ void HiddenPlay::initHiddenObj() {
     sceneLayer = addChild(std::move(layer), 2);
     const Vec2 centre(winSize.width / 2, winSize.height / 2);
 
-    auto picture = engine::Sprite::create(std::to_string(hiddenMain) + "_" +
-                                          std::to_string(hiddenSub) + ".jpg");
+    auto picture = engine::Sprite::create(LevelNames::pictureFile(mainLevelNo));
     picture->setName("picture");
     picture->setPosition(centre);
     sceneLayer->addChild(std::move(picture));
@@ -115,9 +116,7 @@ void HiddenPlay::initHiddenObj() {
     cover->setPosition(centre);
     hintCover = sceneLayer->addChild(std::move(cover));
 
-    const LevelPoints points =
-        LevelPoints::read(numbered("", mainLevelNo, "_ObjectPoints.plist"), hiddenSub,
-                          size_t(kObjectCount), {0, 1024, 0, int(winSize.height)});
+    const LevelPoints points = LevelPoints::objects(mainLevelNo, winSize.height);
     auto& frames = engine::SpriteFrameCache::getInstance();
     for (size_t n = 0; n < points.targets.size(); ++n) {
         const int i = int(n);
@@ -133,19 +132,7 @@ void HiddenPlay::initHiddenObj() {
                 i + 1);
             continue;
         }
-        float y = float(points.targets[n]->y);
-        float x = float(points.targets[n]->x);
-        if (y <= 130) {
-            y = 130;
-        } else if (y > winSize.height - 150) {
-            y = std::trunc(winSize.height - 150);
-        }
-        if (x < 0) {
-            x = 10;
-        } else if (x > 1024) {
-            x = 1010;
-        }
-        const Vec2 position(winSize.width * 0.5f - 512 + x, winSize.height - y);
+        const Vec2 position = TargetPlacement::object(*points.targets[n], winSize);
 
         auto item =
             engine::MenuItemSprite::create(engine::Sprite::createWithSpriteFrameName(objectFrame),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/LevelNames.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Value.h"
 #include "engine/services/Log.h"
@@ -51,6 +52,16 @@ std::optional<int> coordinate(const engine::Value& entry, const std::string& fil
 
 }  // namespace
 
+LevelPoints LevelPoints::objects(int level, float windowHeight) {
+    return read(LevelNames::objectPointsFile(level), LevelNames::slotOf(level), kPerStage,
+                {0, 1024, 0, int(windowHeight)});
+}
+
+LevelPoints LevelPoints::differences(int level, float windowHeight) {
+    return read(LevelNames::diffPointsFile(level), LevelNames::slotOf(level), kPerStage,
+                {0, 1023, 0, int(windowHeight)});
+}
+
 LevelPoints LevelPoints::read(const std::string& file, int slot, size_t count, const Area& area) {
     const std::optional<engine::Value> root = engine::FileUtils::getInstance().readPlist(file);
     return root ? fromValue(*root, file, slot, count, area) : LevelPoints{};
@@ -63,8 +74,8 @@ LevelPoints LevelPoints::fromValue(const engine::Value& root, const std::string&
         engine::Log::warning("%s: the level data is not a dictionary", file.c_str());
         return points;
     }
-    const std::string keyX = std::to_string(slot) + "-1x";
-    const std::string keyY = std::to_string(slot) + "-1y";
+    const std::string keyX = LevelNames::pointsKeyX(slot);
+    const std::string keyY = LevelNames::pointsKeyY(slot);
     const engine::ValueVector* columns[2] = {nullptr, nullptr};
     for (int axis = 0; axis < 2; ++axis) {
         const std::string& key = axis == 0 ? keyX : keyY;

@@ -26,6 +26,15 @@ class LevelPoints {
         int maxY = 0;
     };
 
+    // Targets of every stage: ten objects or ten differences.
+    static constexpr size_t kPerStage = 10;
+
+    // The data of `level`'s hidden-object stage or difference stage, through `read`, on a
+    // window `windowHeight` points high: objects lie on a 1024-point-wide picture, differences
+    // at x 0 to 1023 across its two halves.
+    static LevelPoints objects(int level, float windowHeight);
+    static LevelPoints differences(int level, float windowHeight);
+
     // Reads the data file through the asset search path (a missing or malformed file is logged
     // there and gives no targets), then as fromValue.
     static LevelPoints read(const std::string& file, int slot, size_t count, const Area& area);

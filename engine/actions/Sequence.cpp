@@ -1,9 +1,5 @@
 #include "engine/actions/Sequence.h"
 
-#include <algorithm>
-
-#include "engine/services/Log.h"
-
 namespace engine {
 namespace {
 
@@ -19,36 +15,13 @@ float totalDuration(const std::vector<std::unique_ptr<FiniteTimeAction>>& action
 
 }  // namespace
 
-std::unique_ptr<Sequence> Sequence::create(std::vector<std::unique_ptr<FiniteTimeAction>> actions) {
-    return std::unique_ptr<Sequence>(new Sequence(std::move(actions)));
-}
-
 Sequence::Sequence(std::vector<std::unique_ptr<FiniteTimeAction>> actions)
-    : ActionInterval(totalDuration(actions)) {
-    for (size_t i = 0; i < actions.size(); ++i) {
-        if (!actions[i]) {
-            Log::warning("Sequence: skipped the null action at position %zu", i);
-            continue;
-        }
-        adopt(std::move(actions[i]));
+    : ActionGroupOf(totalDuration(actions), std::move(actions), "Sequence") {
+    double start = 0;
+    for (Child& c : children_) {
+        c.start = start;
+        start += double(c.action->getDuration());
     }
-}
-
-Sequence::Sequence(const Sequence& other) : ActionInterval(other) {
-    for (const Child& c : other.children_) {
-        adopt(c.action->cloneFinite());
-    }
-}
-
-void Sequence::adopt(std::unique_ptr<FiniteTimeAction> action) {
-    Child child;
-    child.start = children_.empty()
-                      ? 0.0
-                      : children_.back().start + double(children_.back().action->getDuration());
-    child.interval = dynamic_cast<ActionInterval*>(action.get());
-    action->setParent(this);
-    child.action = std::move(action);
-    children_.push_back(std::move(child));
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -71,13 +44,8 @@ void Sequence::update(float t) {
         }
         const double length = double(c.action->getDuration());
         const bool finished = t >= 1 || length <= 0 || now + kTimeEpsilon >= c.start + length;
-        if (c.interval) {
-            c.interval->update(finished ? 1.0f : float((now - c.start) / length));
-        } else {
-            const double local = finished ? length : now - c.start;
-            c.action->step(float(std::max(0.0, local - c.fed)));
-            c.fed = std::max(c.fed, local);
-        }
+        advance(c, finished ? 1.0f : float((now - c.start) / length),
+                finished ? length : now - c.start);
         if (isCancelled() || !finished) {
             return;
         }
@@ -90,10 +58,6 @@ void Sequence::stop() {
         children_[current_].action->stop();
     }
     ActionInterval::stop();
-}
-
-std::unique_ptr<Action> Sequence::clone() const {
-    return std::unique_ptr<Action>(new Sequence(*this));
 }
 
 }  // namespace engine

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/services/Log.h"
-
 namespace engine {
 namespace {
 
@@ -19,34 +17,8 @@ float longestDuration(const std::vector<std::unique_ptr<FiniteTimeAction>>& acti
 
 }  // namespace
 
-std::unique_ptr<Spawn> Spawn::create(std::vector<std::unique_ptr<FiniteTimeAction>> actions) {
-    return std::unique_ptr<Spawn>(new Spawn(std::move(actions)));
-}
-
 Spawn::Spawn(std::vector<std::unique_ptr<FiniteTimeAction>> actions)
-    : ActionInterval(longestDuration(actions)) {
-    for (size_t i = 0; i < actions.size(); ++i) {
-        if (!actions[i]) {
-            Log::warning("Spawn: skipped the null action at position %zu", i);
-            continue;
-        }
-        adopt(std::move(actions[i]));
-    }
-}
-
-Spawn::Spawn(const Spawn& other) : ActionInterval(other) {
-    for (const Child& c : other.children_) {
-        adopt(c.action->cloneFinite());
-    }
-}
-
-void Spawn::adopt(std::unique_ptr<FiniteTimeAction> action) {
-    Child child;
-    child.interval = dynamic_cast<ActionInterval*>(action.get());
-    action->setParent(this);
-    child.action = std::move(action);
-    children_.push_back(std::move(child));
-}
+    : ActionGroupOf(longestDuration(actions), std::move(actions), "Spawn") {}
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -61,15 +33,9 @@ void Spawn::update(float t) {
     for (Child& c : children_) {
         const float length = c.action->getDuration();
         const bool finished = t >= 1 || length <= 0 || now + kTimeEpsilon >= double(length);
-        if (c.interval) {
-            // The longest actions follow t itself, so an easing curve's overshoot reaches them.
-            const float local = length >= duration_ ? t : finished ? 1.0f : float(now / length);
-            c.interval->update(local);
-        } else {
-            const double local = finished ? double(length) : now;
-            c.action->step(float(std::max(0.0, local - c.fed)));
-            c.fed = std::max(c.fed, local);
-        }
+        // The longest actions follow t itself, so an easing curve's overshoot reaches them.
+        const float progress = length >= duration_ ? t : finished ? 1.0f : float(now / length);
+        advance(c, progress, finished ? double(length) : now);
         if (isCancelled()) {
             return;
         }
@@ -81,10 +47,6 @@ void Spawn::stop() {
         c.action->stop();
     }
     ActionInterval::stop();
-}
-
-std::unique_ptr<Action> Spawn::clone() const {
-    return std::unique_ptr<Action>(new Spawn(*this));
 }
 
 }  // namespace engine

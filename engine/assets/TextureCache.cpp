@@ -1,5 +1,9 @@
 #include "engine/assets/TextureCache.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/ImageLoader.h"
 #include "engine/services/Log.h"
@@ -22,6 +26,19 @@ std::shared_ptr<Texture> decoded(const std::string& name, SDL_Surface* surface,
 }
 
 }  // namespace
+
+TextureCache::TextureCache() {
+#ifdef __GLIBC__
+    // Decoded pictures take megabytes each, and every screen decodes its own as the last one's
+    // are freed. Left to itself glibc maps many of them afresh and hands freed heap back to the
+    // system, so each picture paid again for faulting in new pages; with both limits at 32 MiB
+    // (the largest the mapping limit takes) the freed pages are kept and the next pictures
+    // reuse them.
+    constexpr int kReusedBytes = 32 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kReusedBytes);
+    mallopt(M_TRIM_THRESHOLD, kReusedBytes);
+#endif
+}
 
 TextureCache& TextureCache::getInstance() {
     static TextureCache instance;

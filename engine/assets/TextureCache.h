@@ -31,7 +31,7 @@ class TextureCache {
     std::vector<std::string> keys() const;
 
   private:
-    TextureCache() = default;
+    TextureCache();
 
     std::map<std::string, std::shared_ptr<Texture>> textures_;
 };

@@ -4,17 +4,17 @@
 
 #include <functional>
 
-#include "actions/DirectorFixture.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scheduler.h"
+#include "support/DirectorFixture.h"
 
 namespace {
 
 using namespace engine;
-using actiontest::Probe;
+using testsupport::Probe;
 
-class ActionManagerTest : public actiontest::DirectorTest {};
+class ActionManagerTest : public testsupport::DirectorTest {};
 
 TEST_F(ActionManagerTest, StopByTagEndsOnlyThatActionAndStopAllEndsEveryOne) {
     Node* node = addNode();

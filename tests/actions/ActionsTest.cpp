@@ -4,16 +4,16 @@
 #include <functional>
 #include <vector>
 
-#include "actions/DirectorFixture.h"
 #include "engine/actions/Actions.h"
+#include "support/DirectorFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using namespace engine;
-using actiontest::kFrame;
+using testsupport::kFrame;
 
-class ActionsTest : public actiontest::DirectorTest {};
+class ActionsTest : public testsupport::DirectorTest {};
 
 float normalizedRotation(const Node* n) {
     return std::fmod(n->getRotation() + 720.0f, 360.0f);

@@ -4,17 +4,17 @@
 
 #include <vector>
 
-#include "actions/DirectorFixture.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
+#include "support/DirectorFixture.h"
 
 namespace {
 
 using namespace engine;
-using actiontest::kFrame;
-using actiontest::Probe;
+using testsupport::kFrame;
+using testsupport::Probe;
 
-class SchedulerTest : public actiontest::DirectorTest {
+class SchedulerTest : public testsupport::DirectorTest {
   protected:
     uint64_t frame() const { return director()->getTotalFrames(); }
 };

@@ -10,6 +10,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/RecordingAudioBackend.h"
 #include "platform/Extras.h"
+#include "support/DirectorFixture.h"
 #include "support/ScratchDisk.h"
 #include "support/TestSupport.h"
 
@@ -19,7 +20,7 @@ using engine::Director;
 using engine::KeyValueStore;
 using game::GameController;
 
-constexpr float kFrame = 1.0f / 60;
+using testsupport::kFrame;
 
 class LaunchTest : public ::testing::Test {
   protected:

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/LevelNames.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/PlistReader.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
+#include "stages/LevelPoints.h"
 #include "tools/assetgen/DifferenceLevelGenerator.h"
 #include "tools/assetgen/HiddenLevelGenerator.h"
 #include "tools/assetgen/ObjectLibrary.h"
@@ -69,30 +71,18 @@ Rgba pixelsOf(const Canvas& c) {
     return {c.width(), c.height(), c.rgba()};
 }
 
-int chapterOf(int level) {
-    return (level + 9) / 10;
-}
-int slotOf(int level) {
-    return level % 10 == 0 ? 10 : level % 10;
-}
+using game::LevelNames;
 
-// The ten (x, y) entries of a level data file, or a test failure naming what is wrong.
-std::vector<std::pair<int, int>> readPoints(const std::string& name, int slot) {
-    const engine::PlistResult r = engine::PlistReader::parseFile(kAssets + "/" + name);
-    EXPECT_TRUE(r.ok) << r.error;
-    const std::string prefix = std::to_string(slot) + "-1";
-    const engine::Value* xs = r.root.find(prefix + "x");
-    const engine::Value* ys = r.root.find(prefix + "y");
-    if (!xs || !ys) {
-        ADD_FAILURE() << name << " lacks " << prefix << "x or " << prefix << "y";
-        return {};
-    }
-    EXPECT_EQ(xs->asVector().size(), 10u) << name;
-    EXPECT_EQ(ys->asVector().size(), 10u) << name;
+// The (x, y) entries of a level data file as the stage reads them; the log names what the
+// reader left out.
+std::vector<std::pair<int, int>> readPoints(const game::LevelPoints& read) {
     std::vector<std::pair<int, int>> points;
-    for (size_t i = 0; i < std::min(xs->asVector().size(), ys->asVector().size()); ++i) {
-        points.emplace_back(xs->asVector()[i].asInt(), ys->asVector()[i].asInt());
+    for (const auto& target : read.targets) {
+        if (target) {
+            points.emplace_back(target->x, target->y);
+        }
     }
+    EXPECT_EQ(points.size(), game::LevelPoints::kPerStage);
     return points;
 }
 
@@ -168,18 +158,15 @@ TEST_F(LevelAssetsTest, HiddenLevelFilesMatchTheLayout) {
     auto& frames = engine::SpriteFrameCache::getInstance();
     for (int level = 1; level <= kLevels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        const std::string prefix =
-            std::to_string(chapterOf(level)) + "_" + std::to_string(slotOf(level));
-        const Rgba picture = decode(kAssets + "/" + prefix + ".jpg");
+        const Rgba picture = decode(kAssets + "/" + LevelNames::pictureFile(level));
         EXPECT_EQ(picture.width, 1024);
         EXPECT_EQ(picture.height, 768);
 
         const auto layout = HiddenLevelGenerator::layout(kBuildSeed, level);
-        const auto points =
-            readPoints(std::to_string(level) + "_ObjectPoints.plist", slotOf(level));
+        const auto points = readPoints(game::LevelPoints::objects(level, 768));
         ASSERT_EQ(points.size(), layout.targets.size());
 
-        const std::string atlas = prefix + "_default.plist";
+        const std::string atlas = LevelNames::atlasFile(level);
         ASSERT_TRUE(frames.addSpriteFramesWithFile(atlas)) << atlas;
         for (size_t i = 0; i < layout.targets.size(); ++i) {
             const auto& t = layout.targets[i];
@@ -265,9 +252,7 @@ TEST(ThumbnailTest, AveragesThePictureDownToTheThumbnailSize) {
 TEST_F(LevelAssetsTest, ThumbnailsAreTheirLevelsPicturesScaledDown) {
     for (int level = 1; level <= kLevels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        const std::string prefix =
-            std::to_string(chapterOf(level)) + "_" + std::to_string(slotOf(level));
-        const Rgba thumbnail = decode(kAssets + "/" + prefix + "_thumb.jpg");
+        const Rgba thumbnail = decode(kAssets + "/" + LevelNames::thumbnailFile(level));
         ASSERT_EQ(thumbnail.width, HiddenLevelGenerator::kThumbnailWidth);
         ASSERT_EQ(thumbnail.height, HiddenLevelGenerator::kThumbnailHeight);
         // The content of five levels across the chapters; the size of all.
@@ -375,13 +360,12 @@ TEST_F(LevelAssetsTest, DifferencePicturesAndPointsMatchTheLayout) {
     for (int level = 1; level <= kLevels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const auto layout = DifferenceLevelGenerator::layout(kBuildSeed, level);
-        const auto points =
-            readPoints("diffPoint" + std::to_string(level) + ".plist", slotOf(level));
+        const auto points = readPoints(game::LevelPoints::differences(level, 768));
         ASSERT_EQ(points.size(), layout.spots.size());
         for (size_t i = 0; i < points.size(); ++i) {
             EXPECT_EQ(points[i], std::make_pair(layout.spots[i].x, layout.spots[i].y));
         }
-        const Rgba picture = decode(kAssets + "/diffBg" + std::to_string(level) + ".jpg");
+        const Rgba picture = decode(kAssets + "/" + LevelNames::diffPictureFile(level));
         ASSERT_EQ(picture.width, 1024);
         ASSERT_EQ(picture.height, 768);
         const HitAreas hits(layout);

@@ -23,6 +23,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/ParticleSystem.h"
+#include "support/Scenario.h"
 #include "support/TestSupport.h"
 #include "tools/assetgen/AssetCatalog.h"
 #include "tools/assetgen/FontInstaller.h"
@@ -88,6 +89,19 @@ Rect placed(const std::string& name, double x, double y, double scaleX = 1, doub
     const Size s = imageSize(name);
     return {name, x - s.w * scaleX * scale / 2, y - s.h * scale / 2, x + s.w * scaleX * scale / 2,
             y + s.h * scale / 2};
+}
+
+// Where the game drew a named node: its box on the window, from a state dump.
+Rect shown(const nlohmann::json& dump, const std::string& name) {
+    const nlohmann::json& w = testsupport::node(dump, name)["world"];
+    return {name, w[0].get<double>(), w[1].get<double>(), w[2].get<double>(), w[3].get<double>()};
+}
+
+// A stage of level 1 (scene type 5 or 6) once its ready banner has gone.
+testsupport::Scenario stageOfLevelOne(int sceneType) {
+    testsupport::Scenario s;
+    s.add("scene " + std::to_string(sceneType) + " 1").wait(2.5);
+    return s;
 }
 
 Rect area(const std::string& what, double w, double h) {
@@ -316,109 +330,97 @@ TEST_F(MenuAssetsTest, PromptButtonsSitOnTheirBoxes) {
     }
 }
 
-TEST_F(MenuAssetsTest, LevelPopupAndCompletionPanelFitTheirBox) {
-    const Size box = imageSize("level_screen_box.png");
-    const Rect boxSpace = area("level_screen_box.png", box.w, box.h);
+TEST_F(MenuAssetsTest, LevelPopupFitsItsBox) {
+    testsupport::Scenario s;
+    s.add("scene 3 0").wait(2);
+    const Rect level = shown(s.dump(), "levelBox[0]");
+    s.tap(float((level.x0 + level.x1) / 2), float((level.y0 + level.y1) / 2)).wait(1);
+    const nlohmann::json d = s.dump();
+    const Rect box = shown(d, "popupBox");
     std::vector<Rect> popup;
-    for (const double dx : {-120.0, 120.0}) {
-        popup.push_back(placed("level_screen_popup_img_0.png", box.w / 2.0 + dx, box.h / 1.58));
-        popup.push_back(placed("level_screen_score-box.png", box.w / 2.0 + dx, box.h / 2.4));
-        popup.push_back(placed("mainplay1.png", box.w / 2.0 + dx, box.h / 3.6));
+    for (int stage = 0; stage < 2; ++stage) {
+        const std::string n = "[" + std::to_string(stage) + "]";
+        const Rect plate = shown(d, "stagePicture" + n);
+        for (int t = 0; t < 3; ++t) {
+            expectInside(shown(d, "stageStars" + n + "[" + std::to_string(t) + "]"), plate);
+        }
+        for (const Rect& r :
+             {plate, shown(d, "stageScoreBox" + n), shown(d, "stagePlayButtons" + n)}) {
+            expectInside(r, box);
+            popup.push_back(r);
+        }
     }
-    for (const Rect& r : popup) {
-        expectInside(r, boxSpace);
-    }
-    // The title label (size 25 at y 500) and the close button, in the box's space.
-    const double boxBottom = kH / 2 - box.h / 2.0;
-    popup.push_back({"title label", box.w / 2.0 - 20, 500 - 12 - boxBottom, box.w / 2.0 + 20,
-                     500 + 12 - boxBottom});
-    popup.push_back(placed("back.png", box.w / 2.0, 210 - boxBottom));
+    popup.push_back(shown(d, "popupTitleLabel"));
+    popup.push_back(shown(d, "popupCloseButton"));
     expectApart(popup);
+}
 
-    const Size plate = imageSize("level_screen_popup_img_0.png");
-    const Size star = imageSize("level_screen_star_0.png");
-    for (int t = 0; t < 3; ++t) {
-        expectInside(placed("level_screen_star_0.png", 0.5 * star.w + 28 + 1.5 * t * star.w, 50),
-                     area("popup plate", plate.w, plate.h));
+TEST_F(MenuAssetsTest, CompletionPanelFitsItsBox) {
+    testsupport::Scenario s = stageOfLevelOne(5);
+    const nlohmann::json start = s.dump();
+    // Only listed objects can be found and the list refills as they are, so two rounds find
+    // all ten; a tap every 0.2 s ends before the panel takes taps, 2.5 s after the last find.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 10; ++i) {
+            const Rect object = shown(start, "objects[" + std::to_string(i) + "]");
+            s.tap(float((object.x0 + object.x1) / 2), float((object.y0 + object.y1) / 2)).wait(0.2);
+        }
     }
+    s.wait(3.2);
+    const nlohmann::json d = s.dump();
+    ASSERT_EQ(testsupport::node(d, "foundLabel")["text"], "10/10");
+    const Rect plate = shown(d, "starPlate");
     for (int k = 0; k < 5; ++k) {
-        expectInside(placed("level_screen_star_1.png", star.w / 0.9 + k * star.w / 1.1, 45),
-                     area("panel plate", plate.w, plate.h));
+        expectInside(shown(d, "stars[" + std::to_string(k) + "]"), plate);
     }
-
-    const double cx = kW / 2;
-    const Rect panel = placed("level_screen_box.png", cx, kH / 2 - 20);
-    std::vector<Rect> nodes = {
-        placed("level_screen_score-box.png", cx + 45, 345),
-        placed("popup_high-score.png", cx + 45, 440),
-        placed("homePlay.png", cx, 185),
-        placed("replay.png", cx - 155, 255),
-        placed("next.png", cx, 255),
-        placed("menuBtn.png", cx + 155, 255),
-        placed("rate.png", 690, 430),
-        placed("share.png", 690, 335),
-        placed("level_screen_popup_img_0.png", 375, 383),
-        {"level label", cx - 30, 488, cx + 30, 512},
-    };
-    for (const Rect& r : nodes) {
-        expectInside(r, panel);
+    const Rect panel = shown(d, "compBox");
+    std::vector<Rect> nodes;
+    for (const char* name :
+         {"scoreBox", "highScoreBadge", "compHomeButton", "compReplayButton", "nextButton",
+          "compMenuButton", "rateButton", "shareButton", "starPlate", "levelLabel"}) {
+        nodes.push_back(shown(d, name));
+        expectInside(nodes.back(), panel);
     }
     expectApart(nodes);
 }
 
 TEST_F(MenuAssetsTest, PauseColumnSitsOnItsBox) {
-    const double cx = kW / 2;
-    const Rect box = placed("paused_box.png", cx, kH / 2 + 10);
-    std::vector<Rect> column = {
-        placed("resume.png", cx, 490),
-        placed("replay.png", cx, 400),
-        placed("menuBtn.png", cx, 315),
-        placed("homePlay.png", cx, 235),
-    };
-    for (const Rect& r : column) {
-        expectInside(r, box);
+    testsupport::Scenario s = stageOfLevelOne(5);
+    const Rect pause = shown(s.dump(), "pauseButton");
+    s.tap(float((pause.x0 + pause.x1) / 2), float((pause.y0 + pause.y1) / 2)).wait(1.5);
+    const nlohmann::json d = s.dump();
+    ASSERT_TRUE(testsupport::node(d, "pauseLayer")["visible"].get<bool>());
+    const Rect box = shown(d, "pauseBox");
+    std::vector<Rect> column;
+    for (const char* name :
+         {"resumeButton", "pauseReplayButton", "pauseMenuButton", "pauseHomeButton"}) {
+        column.push_back(shown(d, name));
+        expectInside(column.back(), box);
     }
-    column.push_back(placed("paused_paused.png", cx, 593));
+    column.push_back(shown(d, "pauseTitle"));
     expectApart(column);
 }
 
 TEST_F(MenuAssetsTest, HiddenObjectHudFitsTheBottomBand) {
-    const Size hint = imageSize("hint1.png");
-    const double y = hint.h / 1.3;
-    std::vector<Rect> nodes = {
-        placed("hint1.png", hint.w / 2.1 + 10, y),
-        placed("hint2.png", hint.w / 2.15 * 3 + 25, y),
-        placed("hint3.png", hint.w / 2.15 * 5 + 40, y),
-    };
-    const double listStart = nodes.back().x1;
-    for (int k = 0; k < 5; ++k) {
-        nodes.push_back(placed("box.png", listStart + 58.5 + 117 * k, y + 2));
-    }
-    nodes.push_back(placed("paused-button.png", kW - 160, 50));
-    nodes.push_back(placed("penal_time.png", kW - 82, 50));
-    nodes.push_back({"found label", kW - 27 - 18, 38, kW - 27 + 18, 56});
-    for (const Rect& r : nodes) {
-        expectInside(r, area("screen", kW, kH));
+    const nlohmann::json d = stageOfLevelOne(5).dump();
+    std::vector<Rect> nodes;
+    for (const char* name : {"hint1Button", "hint2Button", "hint3Button", "listBoxes[0]",
+                             "listBoxes[1]", "listBoxes[2]", "listBoxes[3]", "listBoxes[4]",
+                             "pauseButton", "clockBackdrop", "foundLabel"}) {
+        nodes.push_back(shown(d, name));
+        expectInside(nodes.back(), area("screen", kW, kH));
     }
     expectApart(nodes);
 }
 
 TEST_F(MenuAssetsTest, TwentyTimeBarSegmentsFitTheBar) {
-    const Size back = imageSize("timeProBarBack.png");
-    double x = 17;
+    const nlohmann::json d = stageOfLevelOne(6).dump();
+    const Rect bar = shown(d, "timeBarBack");
     for (int k = 0; k < 20; ++k) {
-        const std::string name = "timeProBar" + std::to_string(k / 5) + ".png";
-        const Size seg = imageSize(name);
-        expectInside(placed(name, x + 18, back.h * 0.5),
-                     area("timeProBarBack.png", back.w, back.h));
-        x += seg.w + 7.5;
+        expectInside(shown(d, "timeBar[" + std::to_string(k) + "]"), bar);
     }
-    const Rect bar = placed("timeProBarBack.png", kW * 0.5, 50);
-    expectApart({placed("hint1.png", imageSize("hint1.png").w / 1.4, 50),
-                 placed("paused-button.png", kW * 0.5 - 350, 50),
-                 bar,
-                 placed("penal_time.png", kW - 160, 50),
-                 {"found label", kW - 95, 42, kW - 45, 68}});
+    expectApart({shown(d, "hintButton"), shown(d, "pauseButton"), bar, shown(d, "clockBackdrop"),
+                 shown(d, "foundLabel")});
 }
 
 TEST_F(MenuAssetsTest, FrameOpensAWindowOverThePictureOnly) {

@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "support/DirectorFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -35,17 +36,8 @@ std::string ids(const std::vector<Touch*>& touches) {
     return out;
 }
 
-class EventDispatcherTest : public ::testing::Test {
+class EventDispatcherTest : public testsupport::DirectorTest {
   protected:
-    void SetUp() override {
-        auto scene = Scene::create();
-        scene_ = scene.get();
-        Director::getInstance()->runWithScene(std::move(scene));
-    }
-    void TearDown() override { Director::resetInstance(); }
-
-    static EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
-
     Node* addNode(Node* parent, int z = 0) { return parent->addChild(Node::create(), z); }
 
     EventListener* listenKeys(Node* node, const std::string& label,
@@ -110,7 +102,6 @@ class EventDispatcherTest : public ::testing::Test {
         return heard_;
     }
 
-    Scene* scene_ = nullptr;
     Strings heard_;
 };
 

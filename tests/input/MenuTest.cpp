@@ -15,6 +15,7 @@
 #include "engine/nodes/MenuItemImage.h"
 #include "engine/nodes/MenuItemSprite.h"
 #include "engine/nodes/Sprite.h"
+#include "support/DirectorFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -36,24 +37,18 @@ using engine::Vec2;
 constexpr Vec2 kOn{200, 200};
 constexpr Vec2 kOff{600, 600};
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public testsupport::DirectorTest {
   protected:
     void SetUp() override {
-        auto scene = Scene::create();
-        scene_ = scene.get();
-        Director::getInstance()->runWithScene(std::move(scene));
+        DirectorTest::SetUp();
         layer_ = scene_->addChild(Layer::create(), 1);
         menu_ = layer_->addChild(Menu::create());
     }
-    void TearDown() override { Director::resetInstance(); }
     // A fresh director and scene, for each row of a table.
     void restart() {
-        TearDown();
-        SetUp();
+        DirectorTest::restart();
         activated_.clear();
     }
-
-    static EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
 
     // A 100 x 50 item centred on kOn.
     MenuItem* addItem(const std::string& name, MenuItem::Callback callback = nullptr) {
@@ -70,15 +65,11 @@ class MenuTest : public ::testing::Test {
         return menu_->addChild(std::move(item));
     }
 
-    static void begin(Vec2 p) { dispatcher()->handleTouchesBegin({{0, p}}); }
-    static void move(Vec2 p) { dispatcher()->handleTouchesMove({{0, p}}); }
-    static void end(Vec2 p) { dispatcher()->handleTouchesEnd({{0, p}}); }
     static void tap(Vec2 p) {
         begin(p);
         end(p);
     }
 
-    Scene* scene_ = nullptr;
     Layer* layer_ = nullptr;
     Menu* menu_ = nullptr;
     std::vector<std::string> activated_;

@@ -19,6 +19,7 @@
 #include "engine/nodes/MenuItem.h"
 #include "engine/nodes/Sprite.h"
 #include "nodes/ImageFiles.h"
+#include "support/DirectorFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -30,7 +31,6 @@ using engine::PageView;
 using engine::Scene;
 using engine::Vec2;
 
-constexpr float kFrame = 1.0f / 60;
 constexpr float kPageWidth = 200;
 // The view's window on screen is x 100..300, y 100..200.
 constexpr Vec2 kViewCentre{200, 150};
@@ -50,34 +50,15 @@ std::vector<std::string> names(const std::vector<Node*>& pages) {
     return out;
 }
 
-class PageViewTest : public ::testing::Test {
+class PageViewTest : public testsupport::DirectorTest {
   protected:
     void SetUp() override {
-        auto scene = Scene::create();
-        scene_ = scene.get();
-        Director::getInstance()->runWithScene(std::move(scene));
+        DirectorTest::SetUp();
         view_ = scene_->addChild(PageView::create());
         view_->setPosition(100, 100);
         view_->setContentSize({kPageWidth, 100});
         for (const char* name : {"p0", "p1", "p2"}) {
             view_->addPage(page(name));
-        }
-    }
-    void TearDown() override { Director::resetInstance(); }
-    void restart() {
-        TearDown();
-        SetUp();
-    }
-
-    static engine::EventDispatcher* dispatcher() {
-        return Director::getInstance()->getEventDispatcher();
-    }
-    static void begin(Vec2 p) { dispatcher()->handleTouchesBegin({{0, p}}); }
-    static void move(Vec2 p) { dispatcher()->handleTouchesMove({{0, p}}); }
-    static void end(Vec2 p) { dispatcher()->handleTouchesEnd({{0, p}}); }
-    static void run(float seconds) {
-        for (int i = 0; i < int(std::lround(seconds / kFrame)); ++i) {
-            Director::getInstance()->mainLoop(kFrame);
         }
     }
     float containerX() const { return view_->getInnerContainer()->getPositionX(); }
@@ -87,7 +68,6 @@ class PageViewTest : public ::testing::Test {
         return p->convertToWorldSpace({p->getContentSize().width / 2, 0}).x;
     }
 
-    Scene* scene_ = nullptr;
     PageView* view_ = nullptr;
 };
 
@@ -132,19 +112,19 @@ TEST_F(PageViewTest, ScrollToPageCentresItOverTheScrollTime) {
 
         view_->scrollToPage(2);
         EXPECT_EQ(view_->getCurrentPageIndex(), 2);
-        run(PageView::kDefaultScrollTime / 2);
+        runSeconds(PageView::kDefaultScrollTime / 2);
         const float target = viewWidth / 2 - 2.5f * kPageWidth;
         EXPECT_TRUE(view_->isScrolling());
         EXPECT_LT(containerX(), start);
         EXPECT_GT(containerX(), target);
-        run(PageView::kDefaultScrollTime / 2);
+        runSeconds(PageView::kDefaultScrollTime / 2);
         EXPECT_FALSE(view_->isScrolling());
         EXPECT_FLOAT_EQ(containerX(), target);
 
         for (const int missing : {3, -1}) {
             view_->scrollToPage(missing);
             EXPECT_FALSE(view_->isScrolling());
-            run(PageView::kDefaultScrollTime);
+            runSeconds(PageView::kDefaultScrollTime);
             EXPECT_FLOAT_EQ(containerX(), target);
             EXPECT_EQ(view_->getCurrentPageIndex(), 2);
         }
@@ -170,21 +150,21 @@ TEST_F(PageViewTest, DragFollowsTheFingerAndSettlesOnTheNearestPage) {
         move(kViewCentre + Vec2(c.dx / 4, 5));
         move(kViewCentre + Vec2(c.dx / 2, 20));
         EXPECT_FLOAT_EQ(containerX(), start + c.dx / 2);
-        run(0.1f);
+        runSeconds(0.1f);
         EXPECT_FLOAT_EQ(containerX(), start + c.dx / 2);  // no settling while held
         end(kViewCentre + Vec2(c.dx, 20));                // the release point counts too
         EXPECT_EQ(view_->getCurrentPageIndex(), c.settlesOn);
-        run(PageView::kDefaultScrollTime);
+        runSeconds(PageView::kDefaultScrollTime);
         EXPECT_FLOAT_EQ(screenCentreOf(c.settlesOn), kViewCentre.x);
     }
 }
 
 TEST_F(PageViewTest, NewDragStopsAScroll) {
     view_->scrollToPage(2);
-    run(0.1f);
+    runSeconds(0.1f);
     begin(kViewCentre);
     const float held = containerX();
-    run(0.2f);
+    runSeconds(0.2f);
     EXPECT_FLOAT_EQ(containerX(), held);
     move(kViewCentre + Vec2(-10, 0));
     EXPECT_FLOAT_EQ(containerX(), held - 10);
@@ -243,7 +223,7 @@ TEST_F(PageViewTest, MenuInsideAPageTakesItsTapsFirst) {
     begin(kViewCentre);
     move(kViewCentre + Vec2(-150, 0));
     end(kViewCentre + Vec2(-150, 0));
-    run(PageView::kDefaultScrollTime);
+    runSeconds(PageView::kDefaultScrollTime);
     EXPECT_FLOAT_EQ(containerX(), start);
     EXPECT_EQ(view_->getCurrentPageIndex(), 0);
 }

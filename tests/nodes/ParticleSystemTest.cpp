@@ -19,6 +19,7 @@
 #include "engine/core/Scene.h"
 #include "engine/nodes/ParticleConfigCache.h"
 #include "nodes/ImageFiles.h"
+#include "support/DirectorFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -30,7 +31,7 @@ using engine::ParticleSystem;
 using engine::Scene;
 using engine::Vec2;
 
-constexpr float kFrame = 1.0f / 60;
+using testsupport::kFrame;
 
 using Keys = std::map<std::string, double>;
 
@@ -90,19 +91,17 @@ std::vector<uint8_t> gzip(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-class ParticleSystemTest : public ::testing::Test {
+class ParticleSystemTest : public testsupport::DirectorTest {
   protected:
     void SetUp() override {
         engine::FileUtils::getInstance().setSearchRoot(root_.path().string());
         ParticleSystem::setRandomSeed(1234);
         nodetest::writePng(root_.file("spark.png"), 8, 4);
-        auto scene = Scene::create();
-        scene_ = scene.get();
-        Director::getInstance()->runWithScene(std::move(scene));
+        DirectorTest::SetUp();
         layer_ = scene_->addChild(Layer::create());
     }
     void TearDown() override {
-        Director::resetInstance();
+        DirectorTest::TearDown();
         engine::TextureCache::getInstance().removeAllTextures();
         engine::ParticleConfigCache::getInstance().clear();
     }
@@ -114,14 +113,7 @@ class ParticleSystemTest : public ::testing::Test {
         engine::ParticleConfigCache::getInstance().clear();
         return layer_->addChild(ParticleSystem::create(name));
     }
-    static void run(float seconds) {
-        for (int i = 0; i < int(std::lround(seconds / kFrame)); ++i) {
-            Director::getInstance()->mainLoop(kFrame);
-        }
-    }
-
     testsupport::TempDir root_;
-    Scene* scene_ = nullptr;
     Layer* layer_ = nullptr;
 };
 
@@ -173,7 +165,7 @@ TEST_F(ParticleSystemTest, ReadsEveryEmitterKey) {
     // Distinct values show a key read into the wrong field; colour components stay within 0..1.
     const auto valueOf = [&fields](size_t i) {
         return fields[i].first.find("Color") != std::string::npos ? double(i + 1) / 64
-                                                                    : double(i + 1);
+                                                                  : double(i + 1);
     };
     Keys keys;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -215,11 +207,11 @@ TEST_F(ParticleSystemTest, EmittersOfOnePlistShareOneReadingOfIt) {
 TEST_F(ParticleSystemTest, EmitsAtMaxParticlesOverLifespanUpToTheTotal) {
     ParticleSystem* ps = add("steady.plist", emitterPlist(steadyEmitter()));
     EXPECT_EQ(ps->getTotalParticles(), 100);
-    run(1);
+    runSeconds(1);
     EXPECT_NEAR(double(ps->getParticleCount()), 50, 1);
     size_t most = 0;
     for (int i = 0; i < 180; ++i) {
-        run(kFrame);
+        runSeconds(kFrame);
         most = std::max(most, ps->getParticleCount());
     }
     EXPECT_LE(most, 100u);
@@ -281,12 +273,12 @@ TEST_F(ParticleSystemTest, MovesParticlesInGravityAndRadiusModes) {
                      {"rotationStart", 0},
                      {"rotationEnd", 90}});
         ParticleSystem* ps = add("move" + std::to_string(n++) + ".plist", emitterPlist(keys));
-        run(kFrame);
+        runSeconds(kFrame);
         ASSERT_EQ(ps->getParticleCount(), 1u);
         if (keys.count("emitterType")) {
             EXPECT_NEAR(ps->particles()[0].pos.x, 100, 1e-3);  // born at max radius, angle 0
         }
-        run(1);
+        runSeconds(1);
         const ParticleSystem::Particle& p = ps->particles().front();
         EXPECT_NEAR(p.timeToLive, 1, 1e-3);
         c.check(p.pos);
@@ -303,19 +295,19 @@ TEST_F(ParticleSystemTest, TimedEmitterStopsEmittingAndParticlesLiveOut) {
     Keys keys = steadyEmitter();
     keys["duration"] = 0.5;
     ParticleSystem* ps = add("burst.plist", emitterPlist(keys));
-    run(0.5);
+    runSeconds(0.5);
     EXPECT_FALSE(ps->isActive());
     const size_t emitted = ps->getParticleCount();
     EXPECT_NEAR(double(emitted), 25, 1);
-    run(1);
+    runSeconds(1);
     EXPECT_EQ(ps->getParticleCount(), emitted);
-    run(1.1f);
+    runSeconds(1.1f);
     EXPECT_EQ(ps->getParticleCount(), 0u);
     EXPECT_EQ(ps->getParent(), layer_);  // no auto-removal unless asked
 
     ps->resetSystem();
     EXPECT_TRUE(ps->isActive());
-    run(0.5);
+    runSeconds(0.5);
     EXPECT_NEAR(double(ps->getParticleCount()), 25, 1);
 
     // Long frames that overshoot the duration emit no more than short ones.
@@ -329,19 +321,19 @@ TEST_F(ParticleSystemTest, TimedEmitterStopsEmittingAndParticlesLiveOut) {
 
 TEST_F(ParticleSystemTest, StopLetsParticlesFinishAndResetStartsAgain) {
     ParticleSystem* ps = add("steady.plist", emitterPlist(steadyEmitter()));
-    run(1);
+    runSeconds(1);
     ps->stopSystem();
     EXPECT_FALSE(ps->isActive());
     const size_t live = ps->getParticleCount();
-    run(1.5f);  // those born in the first half second have died, the others live on
+    runSeconds(1.5f);  // those born in the first half second have died, the others live on
     EXPECT_NEAR(double(ps->getParticleCount()), double(live) / 2, 1);
-    run(0.6f);
+    runSeconds(0.6f);
     EXPECT_EQ(ps->getParticleCount(), 0u);
 
-    run(1);
+    runSeconds(1);
     ps->resetSystem();
     EXPECT_EQ(ps->getParticleCount(), 0u);
-    run(1);
+    runSeconds(1);
     EXPECT_NEAR(double(ps->getParticleCount()), 50, 1);
 
     ps->resetSystem();
@@ -353,9 +345,9 @@ TEST_F(ParticleSystemTest, AutoRemoveTakesAFinishedSystemOutOfTheTree) {
     keys["duration"] = 0.2;
     ParticleSystem* ps = add("burst.plist", emitterPlist(keys));
     ps->setAutoRemoveOnFinish(true);
-    run(2);
+    runSeconds(2);
     EXPECT_EQ(layer_->getChildrenCount(), 1u);  // still has particles
-    run(0.5);
+    runSeconds(0.5);
     EXPECT_EQ(layer_->getChildrenCount(), 0u);
 }
 
@@ -370,7 +362,7 @@ TEST_F(ParticleSystemTest, SameSeedGivesSameParticlesAndLeavesRandAlone) {
     const auto sample = [&](uint32_t seed) {
         ParticleSystem::setRandomSeed(seed);
         ParticleSystem* ps = add("random.plist", plist);
-        run(0.5);
+        runSeconds(0.5);
         std::vector<float> values;
         for (const auto& p : ps->particles()) {
             values.insert(values.end(), {p.pos.x, p.pos.y, p.color.r, p.size, p.timeToLive});
@@ -405,7 +397,7 @@ TEST_F(ParticleSystemTest, PositionTypeDecidesWhetherLiveParticlesFollowTheEmitt
         keys["positionType"] = c.positionType;
         ParticleSystem* ps = add("still.plist", emitterPlist(keys));
         ps->setPosition(300, 200);
-        run(0.1f);
+        runSeconds(0.1f);
         ps->setPosition(400, 200);
         layer_->setPosition(kParentStart + Vec2(0, 50));
         const std::vector<Vec2> positions = ps->particlePositionsInNodeSpace();
@@ -478,7 +470,7 @@ TEST_F(ParticleSystemTest, UnreadablePlistIsLoggedAndGivesAQuietSystem) {
         testsupport::LogCapture log;
         ParticleSystem* ps = layer_->addChild(ParticleSystem::create(c.name));
         EXPECT_TRUE(log.contains(c.name));
-        run(1);
+        runSeconds(1);
         EXPECT_EQ(ps->getParticleCount(), 0u);
         ASSERT_TRUE(ps->getTexture());
         ps->removeFromParent();

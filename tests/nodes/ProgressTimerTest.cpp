@@ -12,6 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
+#include "support/DirectorFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -25,7 +26,7 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Vec2;
 
-constexpr float kFrame = 1.0f / 60;
+using testsupport::kFrame;
 constexpr float kPi = 3.14159265358979323846f;
 
 // A 100 x 60 timer; the sprite needs no image for the geometry.
@@ -35,22 +36,7 @@ std::unique_ptr<ProgressTimer> timer100x60() {
     return ProgressTimer::create(std::move(sprite));
 }
 
-class ProgressTimerTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        auto scene = Scene::create();
-        scene_ = scene.get();
-        Director::getInstance()->runWithScene(std::move(scene));
-    }
-    void TearDown() override { Director::resetInstance(); }
-    static void run(float seconds) {
-        for (int i = 0; i < int(std::lround(seconds / kFrame)); ++i) {
-            Director::getInstance()->mainLoop(kFrame);
-        }
-    }
-
-    Scene* scene_ = nullptr;
-};
+class ProgressTimerTest : public testsupport::DirectorTest {};
 
 TEST_F(ProgressTimerTest, PercentageIsClampedToZeroToHundred) {
     const struct {
@@ -128,18 +114,18 @@ TEST_F(ProgressTimerTest, ProgressActionsMoveThePercentageOverTime) {
     ProgressTimer* timer = scene_->addChild(timer100x60());
     timer->setPercentage(20);
     timer->runAction(ProgressTo::create(1, 80));
-    run(0.5f);
+    runSeconds(0.5f);
     EXPECT_NEAR(timer->getPercentage(), 50, 0.01);
-    run(0.5f);
+    runSeconds(0.5f);
     EXPECT_EQ(timer->getPercentage(), 80);
     EXPECT_EQ(timer->getNumberOfRunningActions(), 0u);
 
     timer->runAction(ProgressFromTo::create(0.5f, 100, 0)->clone());
-    run(kFrame);
+    runSeconds(kFrame);
     EXPECT_NEAR(timer->getPercentage(), 100 - 100 * kFrame / 0.5f, 0.01);
-    run(0.25f);
+    runSeconds(0.25f);
     EXPECT_NEAR(timer->getPercentage(), 50 - 100 * kFrame / 0.5f, 0.01);
-    run(0.25f);
+    runSeconds(0.25f);
     EXPECT_EQ(timer->getPercentage(), 0);
 }
 
@@ -147,7 +133,7 @@ TEST_F(ProgressTimerTest, ProgressActionOnAnotherNodeLogsOnceAndDoesNothing) {
     engine::Node* node = scene_->addChild(engine::Node::create());
     testsupport::LogCapture log;
     node->runAction(ProgressTo::create(0.2f, 50));
-    run(0.5f);
+    runSeconds(0.5f);
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains("ProgressTo"));
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);

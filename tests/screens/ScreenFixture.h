@@ -17,6 +17,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/RecordingAudioBackend.h"
 #include "platform/Extras.h"
+#include "support/DirectorFixture.h"
 
 namespace screentest {
 
@@ -102,7 +103,7 @@ class ScreenFixture : public ::testing::Test {
         return out;
     }
 
-    static constexpr float kFrame = 1.0f / 60;
+    static constexpr float kFrame = testsupport::kFrame;
     game::GameController* gc_ = nullptr;
     engine::RecordingAudioBackend* audio_ = nullptr;
 };

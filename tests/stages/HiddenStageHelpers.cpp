@@ -6,24 +6,35 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/assets/PlistReader.h"
+#include "engine/assets/FileUtils.h"
+#include "stages/LevelPoints.h"
+#include "stages/TargetPlacement.h"
 
 namespace stagetest {
 
+namespace {
+
+constexpr engine::Size kWindow{1024, 768};
+
+// The generated level data, read by the stages' own reader.
+std::vector<game::LevelPoints::Point> generated(game::LevelPoints (*read)(int, float), int level) {
+    engine::FileUtils::getInstance().setSearchRoot(HS_ASSET_DIR);
+    std::vector<game::LevelPoints::Point> out;
+    for (const auto& target : read(level, kWindow.height).targets) {
+        EXPECT_TRUE(target) << "level " << level;
+        out.push_back(target.value_or(game::LevelPoints::Point{}));
+    }
+    EXPECT_EQ(out.size(), game::LevelPoints::kPerStage) << "level " << level;
+    return out;
+}
+
+}  // namespace
+
 std::vector<Point> objectPositions(int level) {
-    const int slot = level % 10 == 0 ? 10 : level % 10;
-    const auto result = engine::PlistReader::parseFile(
-        std::string(HS_ASSET_DIR) + "/" + std::to_string(level) + "_ObjectPoints.plist");
-    EXPECT_TRUE(result.ok) << result.error;
-    const auto& xs = result.root.asMap().at(std::to_string(slot) + "-1x").asVector();
-    const auto& ys = result.root.asMap().at(std::to_string(slot) + "-1y").asVector();
     std::vector<Point> out;
-    for (size_t i = 0; i < xs.size(); ++i) {
-        float x = float(xs[i].asInt());
-        float y = float(ys[i].asInt());
-        y = y <= 130 ? 130 : std::min(y, 768.0f - 150);
-        x = x < 0 ? 10 : (x > 1024 ? 1010 : x);
-        out.push_back({x, 768 - y});
+    for (const auto& raw : generated(game::LevelPoints::objects, level)) {
+        const engine::Vec2 p = game::TargetPlacement::object(raw, kWindow);
+        out.push_back({p.x, p.y});
     }
     return out;
 }
@@ -111,15 +122,9 @@ std::vector<std::string> AssetOverlay::options() const {
 }
 
 std::vector<Point> differences(int level) {
-    const int slot = level % 10 == 0 ? 10 : level % 10;
-    const auto r = engine::PlistReader::parseFile(std::string(HS_ASSET_DIR) + "/diffPoint" +
-                                                  std::to_string(level) + ".plist");
-    EXPECT_TRUE(r.ok) << r.error;
-    const auto& xs = r.root.asMap().at(std::to_string(slot) + "-1x").asVector();
-    const auto& ys = r.root.asMap().at(std::to_string(slot) + "-1y").asVector();
     std::vector<Point> out;
-    for (size_t i = 0; i < xs.size(); ++i) {
-        out.push_back({float(xs[i].asInt()), float(ys[i].asInt())});
+    for (const auto& raw : generated(game::LevelPoints::differences, level)) {
+        out.push_back({float(raw.x), float(raw.y)});
     }
     return out;
 }
@@ -132,7 +137,8 @@ Scenario startDiff(int level, std::vector<std::string> options) {
 
 namespace {
 Point rightHalfCopy(Point raw) {
-    return {float((int(raw.x) + 512) % 1024), 768 - raw.y};
+    const engine::Vec2 p = game::TargetPlacement::difference({int(raw.x), int(raw.y)}, 1, kWindow);
+    return {p.x, p.y};
 }
 }  // namespace
 

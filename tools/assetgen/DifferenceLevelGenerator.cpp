@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/LevelNames.h"
 #include "tools/assetgen/Generators.h"
 #include "tools/assetgen/LevelPointsFile.h"
 #include "tools/assetgen/Rng.h"
@@ -141,8 +142,8 @@ DifferenceLevelLayout DifferenceLevelGenerator::layout(uint32_t seed, int level)
     DifferenceLevelLayout out;
     out.seed = seed;
     out.level = level;
-    out.chapter = (level + 9) / 10;
-    out.slot = level % 10 == 0 ? 10 : level % 10;
+    out.chapter = game::LevelNames::chapterOf(level);
+    out.slot = game::LevelNames::slotOf(level);
     Rng rng(seed, stream("difference-level-", level));
     const Theme& theme = SceneryPainter::themeForChapter(out.chapter);
 
@@ -231,8 +232,8 @@ bool DifferenceLevelGenerator::write(const std::string& outDir, uint32_t seed, i
     for (const DifferenceSpot& s : l.spots) {
         points.emplace_back(s.x, s.y);
     }
-    return picture.saveJpeg(outDir + "/diffBg" + std::to_string(level) + ".jpg", 90) &&
-           LevelPointsFile::write(outDir + "/diffPoint" + std::to_string(level) + ".plist", l.slot,
+    return picture.saveJpeg(outDir + "/" + game::LevelNames::diffPictureFile(level), 90) &&
+           LevelPointsFile::write(outDir + "/" + game::LevelNames::diffPointsFile(level), l.slot,
                                   points);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <numeric>
 
+#include "app/LevelNames.h"
 #include "tools/assetgen/AtlasPacker.h"
 #include "tools/assetgen/Generators.h"
 #include "tools/assetgen/LevelPointsFile.h"
@@ -26,8 +27,8 @@ HiddenLevelLayout HiddenLevelGenerator::layout(uint32_t seed, int level) {
     HiddenLevelLayout out;
     out.seed = seed;
     out.level = level;
-    out.chapter = (level + 9) / 10;
-    out.slot = level % 10 == 0 ? 10 : level % 10;
+    out.chapter = game::LevelNames::chapterOf(level);
+    out.slot = game::LevelNames::slotOf(level);
     Rng rng(seed, stream("hidden-level-", level));
     const Theme& theme = SceneryPainter::themeForChapter(out.chapter);
 
@@ -144,8 +145,8 @@ bool HiddenLevelGenerator::write(const std::string& outDir, uint32_t seed, int l
     renderPicture(l, picture);
     Canvas thumbnail(kThumbnailWidth, kThumbnailHeight);
     renderThumbnail(picture, thumbnail);
-    if (!picture.saveJpeg(outDir + "/" + prefix + ".jpg", 90) ||
-        !thumbnail.saveJpeg(outDir + "/" + prefix + "_thumb.jpg", 90)) {
+    if (!picture.saveJpeg(outDir + "/" + game::LevelNames::pictureFile(level), 90) ||
+        !thumbnail.saveJpeg(outDir + "/" + game::LevelNames::thumbnailFile(level), 90)) {
         return false;
     }
 
@@ -164,8 +165,8 @@ bool HiddenLevelGenerator::write(const std::string& outDir, uint32_t seed, int l
         points.emplace_back(t.x, t.y);
     }
     return atlas.write(outDir, prefix + "_default") &&
-           LevelPointsFile::write(outDir + "/" + std::to_string(level) + "_ObjectPoints.plist",
-                                  l.slot, points);
+           LevelPointsFile::write(outDir + "/" + game::LevelNames::objectPointsFile(level), l.slot,
+                                  points);
 }
 
 void addHiddenLevelJobs(JobList& jobs, const GeneratorOptions& options) {

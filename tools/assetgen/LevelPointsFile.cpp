@@ -1,5 +1,6 @@
 #include "tools/assetgen/LevelPointsFile.h"
 
+#include "app/LevelNames.h"
 #include "tools/assetgen/PlistWriter.h"
 
 namespace assetgen {
@@ -11,8 +12,9 @@ PlistNode tree(int slot, const std::vector<std::pair<int, int>>& points) {
         xs.push(x);
         ys.push(y);
     }
-    const std::string prefix = std::to_string(slot) + "-1";
-    return PlistNode::dict().set(prefix + "x", xs).set(prefix + "y", ys);
+    return PlistNode::dict()
+        .set(game::LevelNames::pointsKeyX(slot), xs)
+        .set(game::LevelNames::pointsKeyY(slot), ys);
 }
 
 }  // namespace

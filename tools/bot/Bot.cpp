@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <sstream>
 
-#include "engine/assets/FileUtils.h"
-#include "engine/assets/Value.h"
+#include "app/LevelNames.h"
 #include "engine/core/Director.h"
 #include "engine/services/KeyValueStore.h"
+#include "stages/LevelPoints.h"
+#include "stages/TargetPlacement.h"
 #include "tools/driver/HeadlessSession.h"
 
 namespace tools {
@@ -55,25 +56,15 @@ int toInt(const std::string& text) {
     return engine::KeyValueStore::parseInteger(text);
 }
 
-// The two arrays of a level data file, read as the stage reads them.
-bool readPoints(const std::string& file, int slot, std::vector<int>& xs, std::vector<int>& ys) {
-    const engine::ValueMap data = engine::FileUtils::getInstance().getValueMapFromFile(file);
-    const auto x = data.find(std::to_string(slot) + "-1x");
-    const auto y = data.find(std::to_string(slot) + "-1y");
-    if (x == data.end() || y == data.end()) {
-        return false;
+// Every target of a stage's data, as the stage read it; empty unless all of them are there.
+std::vector<game::LevelPoints::Point> allTargets(const game::LevelPoints& points) {
+    std::vector<game::LevelPoints::Point> out;
+    for (const auto& target : points.targets) {
+        if (target) {
+            out.push_back(*target);
+        }
     }
-    for (const auto& v : x->second.asVector()) {
-        xs.push_back(v.asInt());
-    }
-    for (const auto& v : y->second.asVector()) {
-        ys.push_back(v.asInt());
-    }
-    return xs.size() >= kObjects && ys.size() >= kObjects;
-}
-
-int slotOf(int level) {
-    return level % 10 == 0 ? 10 : level % 10;
+    return out.size() == size_t(kObjects) ? out : std::vector<game::LevelPoints::Point>{};
 }
 
 bool near(Vec2 a, Vec2 b) {
@@ -395,19 +386,14 @@ Bot::StageResult Bot::playHidden(int level) {
         return r;
     }
 
-    std::vector<int> xs;
-    std::vector<int> ys;
-    const std::string file = std::to_string(level) + "_ObjectPoints.plist";
-    if (!readPoints(file, slotOf(level), xs, ys)) {
+    const std::string file = game::LevelNames::objectPointsFile(level);
+    const auto points = allTargets(game::LevelPoints::objects(level, height_));
+    if (points.empty()) {
         r.problem = "cannot read ten objects from " + file;
         return r;
     }
     for (int i = 0; i < kObjects; ++i) {
-        float y = float(ys[size_t(i)]);
-        y = y <= 130 ? 130 : (y > height_ - 150 ? std::trunc(height_ - 150) : y);
-        float x = float(xs[size_t(i)]);
-        x = x < 0 ? 10 : (x > 1024 ? 1010 : x);
-        const Vec2 expected(width_ * 0.5f - 512 + x, height_ - y);
+        const Vec2 expected = game::TargetPlacement::object(points[size_t(i)], {width_, height_});
         const Node* object = ready->find(indexed("objects", i));
         if (!object || !near(object->position(), expected)) {
             r.problem = "object " + std::to_string(i + 1) + " is not where " + file + " puts it";
@@ -464,17 +450,17 @@ Bot::StageResult Bot::playDifferences(int level) {
         return r;
     }
 
-    std::vector<int> xs;
-    std::vector<int> ys;
-    const std::string file = "diffPoint" + std::to_string(level) + ".plist";
-    if (!readPoints(file, slotOf(level), xs, ys)) {
+    const std::string file = game::LevelNames::diffPointsFile(level);
+    const auto points = allTargets(game::LevelPoints::differences(level, height_));
+    if (points.empty()) {
         r.problem = "cannot read ten differences from " + file;
         return r;
     }
     for (int i = 0; i < kObjects; ++i) {
-        const float y = height_ - float(ys[size_t(i)]);
-        const Vec2 left(float(xs[size_t(i)] % 1024), y);
-        const Vec2 right(float((xs[size_t(i)] + 512) % 1024), y);
+        const Vec2 left =
+            game::TargetPlacement::difference(points[size_t(i)], 0, {width_, height_});
+        const Vec2 right =
+            game::TargetPlacement::difference(points[size_t(i)], 1, {width_, height_});
         const Node* l = ready->find(indexed("leftBoxes", i));
         const Node* rt = ready->find(indexed("rightBoxes", i));
         if (!l || !rt || !near(l->position(), left) || !near(rt->position(), right)) {

@@ -12,8 +12,9 @@ class Node;
 
 namespace game {
 
-// A button as the screens build it: two sprites of one image (normal and pressed), an optional
-// disabled image, alone in a menu at the origin of parent, so its position is in parent's space.
+// A button as the screens and the stages build it: two sprites of one image (normal and pressed),
+// an optional disabled image, alone in a menu at the origin of parent, so its position is in
+// parent's space.
 engine::MenuItemSprite* addMenuButton(engine::Node* parent, const std::string& image, int tag,
                                       engine::Vec2 position,
                                       std::function<void(engine::Node*)> callback,

@@ -1,4 +1,4 @@
-#include "screens/MenuButton.h"
+#include "widgets/MenuButton.h"
 
 #include "engine/core/Director.h"
 #include "engine/nodes/Menu.h"

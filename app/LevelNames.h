@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+namespace game {
+
+// A level's place in the chapters and the names of its files, from its 1-based number. The
+// game, the asset generator, the tools and the tests all name level files through here.
+struct LevelNames {
+    // The 1-based chapter (`hiddenMain`): the number divided by ten, rounded up.
+    static int chapterOf(int level) { return level % 10 == 0 ? level / 10 : level / 10 + 1; }
+    // The slot in the chapter (`hiddenSub`): 1 to 10.
+    static int slotOf(int level) { return level % 10 == 0 ? 10 : level % 10; }
+
+    // The hidden-object stage's data, picture and atlas.
+    static std::string objectPointsFile(int level) {
+        return std::to_string(level) + "_ObjectPoints.plist";
+    }
+    static std::string pictureFile(int level) { return chapterSlot(level) + ".jpg"; }
+    static std::string atlasFile(int level) { return chapterSlot(level) + "_default.plist"; }
+    // The picture scaled down, as the selection screens show it.
+    static std::string thumbnailFile(int level) { return chapterSlot(level) + "_thumb.jpg"; }
+
+    // The difference stage's data and picture.
+    static std::string diffPointsFile(int level) {
+        return "diffPoint" + std::to_string(level) + ".plist";
+    }
+    static std::string diffPictureFile(int level) {
+        return "diffBg" + std::to_string(level) + ".jpg";
+    }
+
+    // The keys of a data file's x and y arrays: "<slot>-1x" and "<slot>-1y".
+    static std::string pointsKeyX(int slot) { return std::to_string(slot) + "-1x"; }
+    static std::string pointsKeyY(int slot) { return std::to_string(slot) + "-1y"; }
+
+  private:
+    static std::string chapterSlot(int level) {
+        return std::to_string(chapterOf(level)) + "_" + std::to_string(slotOf(level));
+    }
+};
+
+}  // namespace game
