@@ -32,14 +32,19 @@ std::shared_ptr<Texture> loadTexture(const ParticleEmitterConfig& config,
             config.textureFileName.empty() ? plistName : config.textureFileName;
         return cache.addImageData(key, config.textureImageData);
     }
+    ParticleConfigCache& configs = ParticleConfigCache::getInstance();
     if (config.textureFileName.empty()) {
-        Log::warning("particle plist '%s' names no texture", plistName.c_str());
+        if (configs.firstTextureComplaint(plistName)) {
+            Log::warning("particle plist '%s' names no texture", plistName.c_str());
+        }
         return Texture::placeholder(plistName);
     }
     const std::string name = folderOf(plistName) + config.textureFileName;
     if (const char* reason = FileUtils::refusalReason(name)) {
-        Log::warning("particle plist '%s': textureFileName '%s' refused (%s)", plistName.c_str(),
-                     config.textureFileName.c_str(), reason);
+        if (configs.firstTextureComplaint(plistName)) {
+            Log::warning("particle plist '%s': textureFileName '%s' refused (%s)",
+                         plistName.c_str(), config.textureFileName.c_str(), reason);
+        }
         return Texture::placeholder(plistName);
     }
     return cache.addImage(name);
@@ -55,8 +60,6 @@ Color4F clampColor(Color4F c) {
 std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistName) {
     const auto config = ParticleConfigCache::getInstance().configFor(plistName);
     if (!config) {
-        Log::warning("particle system '%s' cannot read its emitter and emits nothing",
-                     plistName.c_str());
         return std::make_unique<ParticleSystem>(plistName, ParticleEmitterConfig{},
                                                 Texture::placeholder(plistName));
     }

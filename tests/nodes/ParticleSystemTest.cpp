@@ -173,7 +173,7 @@ TEST_F(ParticleSystemTest, ReadsEveryEmitterKey) {
     // Distinct values show a key read into the wrong field; colour components stay within 0..1.
     const auto valueOf = [&fields](size_t i) {
         return fields[i].first.find("Color") != std::string::npos ? double(i + 1) / 64
-                                                                    : double(i + 1);
+                                                                  : double(i + 1);
     };
     Keys keys;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -210,6 +210,31 @@ TEST_F(ParticleSystemTest, EmittersOfOnePlistShareOneReadingOfIt) {
     EXPECT_EQ(second->getTexture(), first->getTexture());
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(engine::ParticleConfigCache::getInstance().count(), 1u);
+}
+
+// A stage makes an emitter on every find: a bad file must not fill the log.
+TEST_F(ParticleSystemTest, ABadPlistIsReadAndLoggedOnceForAllItsEmitters) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"broken.plist", "<plist><dict><key>maxParticles</key><real>"},
+        {"list.plist", "<plist><array/></plist>"},
+        {"bare.plist", emitterPlist(steadyEmitter(), "")},
+        {"escape.plist", emitterPlist(steadyEmitter(), stringKey("textureFileName", "../x.png"))},
+    };
+    for (const auto& [name, text] : files) {
+        const testsupport::LogCapture log;
+        const ParticleSystem* first = add(name, text);
+        const size_t logged = log.lines().size();
+        EXPECT_GE(logged, 1u) << name;
+        for (const std::string& line : log.lines()) {
+            EXPECT_NE(line.find(name), std::string::npos) << line;
+        }
+        for (int i = 0; i < 5; ++i) {
+            const ParticleSystem* again = layer_->addChild(ParticleSystem::create(name));
+            EXPECT_EQ(again->getTotalParticles(), first->getTotalParticles()) << name;
+        }
+        EXPECT_EQ(log.lines().size(), logged)
+            << name << ": " << testing::PrintToString(log.lines());
+    }
 }
 
 TEST_F(ParticleSystemTest, EmitsAtMaxParticlesOverLifespanUpToTheTotal) {
