@@ -54,6 +54,9 @@ void PageView::insertPage(std::unique_ptr<Node> page, int index) {
     if (index <= current_) {
         ++current_;
     }
+    if (dragging_ && index <= dragStartPage_) {
+        ++dragStartPage_;
+    }
     // Keep the current page where it was on screen, also mid-drag or mid-scroll.
     const float shift = shownCentre - pageCentre(current_) - container_->getPositionX();
     setContainerX(container_->getPositionX() + shift);

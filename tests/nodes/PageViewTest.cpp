@@ -209,6 +209,17 @@ TEST_F(PageViewTest, OnlyAQuickReleaseFlicks) {
     }
 }
 
+TEST_F(PageViewTest, AFlickTurnsFromThePageItBeganOnThoughAPageComesInFront) {
+    begin(kViewCentre);
+    run(kFrame);
+    move(kViewCentre + Vec2(-30, 0));
+    view_->insertPage(page("new"), 0);
+    run(kFrame);
+    move(kViewCentre + Vec2(-60, 0));
+    end(kViewCentre + Vec2(-60, 0));
+    EXPECT_EQ(view_->getPages()[size_t(view_->getCurrentPageIndex())]->getName(), "p1");
+}
+
 TEST_F(PageViewTest, NewDragStopsAScroll) {
     view_->scrollToPage(2);
     run(0.1f);
