@@ -266,7 +266,8 @@ bool KeyValueStore::open(const std::string& path) {
     }
     std::string problem;
     Values loaded;
-    if (attach(path, kOpenBusyTimeoutMs, problem, loaded)) {
+    bool fresh = false;
+    if (attach(path, kOpenBusyTimeoutMs, problem, loaded, fresh)) {
         backing_ = Backing::File;
         path_ = path;
         values_ = std::move(loaded);
@@ -286,9 +287,11 @@ bool KeyValueStore::open(const std::string& path) {
 }
 
 bool KeyValueStore::attach(const std::string& path, int busyTimeoutMs, std::string& problem,
-                           Values& loaded) {
+                           Values& loaded, bool& fresh) {
+    fresh = false;
     Attempt attempt = connect(path, busyTimeoutMs, problem, loaded);
     if (attempt == Attempt::Damaged) {
+        fresh = true;
         std::string movedTo;
         if (moveAside(path, movedTo, problem)) {
             Log::error(
@@ -306,9 +309,16 @@ bool KeyValueStore::attach(const std::string& path, int busyTimeoutMs, std::stri
 bool KeyValueStore::retryAttach() {
     std::string problem;
     Values loaded;
+    bool fresh = false;
     // Inside a frame: a file still locked is given up on at once, to be tried again later.
-    if (!attach(waitingFor_, 0, problem, loaded)) {
+    if (!attach(waitingFor_, 0, problem, loaded, fresh)) {
         return false;
+    }
+    if (fresh) {
+        // The damaged file is gone: what the session started from lives on in memory only.
+        for (const auto& [key, value] : values_) {
+            unsaved_.insert(key);
+        }
     }
     for (const std::string& key : unsaved_) {
         loaded[key] = values_.at(key);

@@ -73,8 +73,9 @@ class KeyValueStore {
 
     Attempt connect(const std::string& path, int busyTimeoutMs, std::string& problem,
                     Values& loaded);
-    // connect, moving a damaged file aside for a fresh one.
-    bool attach(const std::string& path, int busyTimeoutMs, std::string& problem, Values& loaded);
+    // connect, moving a damaged file aside for a fresh one (fresh set then).
+    bool attach(const std::string& path, int busyTimeoutMs, std::string& problem, Values& loaded,
+                bool& fresh);
     bool retryAttach();
     void disconnect(const std::string& path);
     void ensureOpen();

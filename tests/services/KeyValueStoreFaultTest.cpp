@@ -408,6 +408,28 @@ INSTANTIATE_TEST_SUITE_P(Locks, LockedAtLaunchTest,
                                                     LockHolder::Kind::Exclusive, LaterSave::Close}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The file the session could not open at launch turns out damaged once it is free: the fresh
+// store that takes its place gets what the session started from as well as what it set.
+TEST(DamageFoundOnceFreeTest, AFreshStoreTakesThePlaceWithTheSessionsValues) {
+    TempDir dir;
+    const std::string path = dir.file("player.db");
+    save(path, kSaved);
+    LockHolder holder(path, LockHolder::Kind::Exclusive, 60000);
+    ASSERT_TRUE(holder.lock());
+    KeyValueStore store;
+    LogCapture log;
+    EXPECT_FALSE(store.open(path));
+    EXPECT_FALSE(store.setIntegerForKey("level", 8));
+    holder.release();
+    testsupport::writeFile(path, std::string(4096, 'x'));
+
+    EXPECT_TRUE(store.setBoolForKey("RateDone", true));
+    EXPECT_EQ(movedAside(path).size(), 1u) << testing::PrintToString(log.lines());
+    EXPECT_TRUE(log.contains(path + " is damaged"));
+    store.close();
+    EXPECT_EQ(nextStart(path), with(kSaved, {{"level", "8"}, {"RateDone", "true"}}));
+}
+
 // Reads a varint of the file format at p, moving p past it.
 uint64_t varint(const std::string& bytes, size_t& p) {
     uint64_t value = 0;
