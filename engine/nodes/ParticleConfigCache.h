@@ -18,14 +18,15 @@ class ParticleConfigCache {
 
     // nullptr when the file is missing or is no emitter, logged the first time.
     std::shared_ptr<const ParticleEmitterConfig> configFor(const std::string& plistName);
-    // True the first time it is asked about a plist: whether the trouble with its texture (none
-    // named, a name refused) is still to be logged.
-    bool firstTextureComplaint(const std::string& plistName) {
-        return textureComplaints_.insert(plistName).second;
+    // Plists whose texture could not be had (none named, a name refused, an image that does not
+    // decode): their emitters take the placeholder without trying, and logging, again.
+    bool textureFailed(const std::string& plistName) const {
+        return failedTextures_.count(plistName) != 0;
     }
+    void noteTextureFailed(const std::string& plistName) { failedTextures_.insert(plistName); }
     void clear() {
         configs_.clear();
-        textureComplaints_.clear();
+        failedTextures_.clear();
     }
     size_t count() const { return configs_.size(); }
 
@@ -33,7 +34,7 @@ class ParticleConfigCache {
     ParticleConfigCache() = default;
 
     std::map<std::string, std::shared_ptr<const ParticleEmitterConfig>> configs_;
-    std::set<std::string> textureComplaints_;
+    std::set<std::string> failedTextures_;
 };
 
 }  // namespace engine

@@ -26,28 +26,29 @@ std::string folderOf(const std::string& path) {
 
 std::shared_ptr<Texture> loadTexture(const ParticleEmitterConfig& config,
                                      const std::string& plistName) {
+    ParticleConfigCache& configs = ParticleConfigCache::getInstance();
+    if (configs.textureFailed(plistName)) {
+        return Texture::placeholder(plistName);
+    }
     TextureCache& cache = TextureCache::getInstance();
+    const std::string name = folderOf(plistName) + config.textureFileName;
+    std::shared_ptr<Texture> texture;
     if (!config.textureImageData.empty()) {
         const std::string& key =
             config.textureFileName.empty() ? plistName : config.textureFileName;
-        return cache.addImageData(key, config.textureImageData);
+        texture = cache.addImageData(key, config.textureImageData);
+    } else if (config.textureFileName.empty()) {
+        Log::warning("particle plist '%s' names no texture", plistName.c_str());
+    } else if (const char* reason = FileUtils::refusalReason(name)) {
+        Log::warning("particle plist '%s': textureFileName '%s' refused (%s)", plistName.c_str(),
+                     config.textureFileName.c_str(), reason);
+    } else {
+        texture = cache.addImage(name);
     }
-    ParticleConfigCache& configs = ParticleConfigCache::getInstance();
-    if (config.textureFileName.empty()) {
-        if (configs.firstTextureComplaint(plistName)) {
-            Log::warning("particle plist '%s' names no texture", plistName.c_str());
-        }
-        return Texture::placeholder(plistName);
+    if (!texture || texture->isPlaceholder()) {
+        configs.noteTextureFailed(plistName);
     }
-    const std::string name = folderOf(plistName) + config.textureFileName;
-    if (const char* reason = FileUtils::refusalReason(name)) {
-        if (configs.firstTextureComplaint(plistName)) {
-            Log::warning("particle plist '%s': textureFileName '%s' refused (%s)",
-                         plistName.c_str(), config.textureFileName.c_str(), reason);
-        }
-        return Texture::placeholder(plistName);
-    }
-    return cache.addImage(name);
+    return texture ? texture : Texture::placeholder(plistName);
 }
 
 Color4F clampColor(Color4F c) {

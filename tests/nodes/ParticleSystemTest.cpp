@@ -219,6 +219,9 @@ TEST_F(ParticleSystemTest, ABadPlistIsReadAndLoggedOnceForAllItsEmitters) {
         {"list.plist", "<plist><array/></plist>"},
         {"bare.plist", emitterPlist(steadyEmitter(), "")},
         {"escape.plist", emitterPlist(steadyEmitter(), stringKey("textureFileName", "../x.png"))},
+        {"lost.plist", emitterPlist(steadyEmitter(), stringKey("textureFileName", "gone.png"))},
+        {"smudged.plist",
+         emitterPlist(steadyEmitter(), stringKey("textureImageData", "bm90IGFuIGltYWdl"))},
     };
     for (const auto& [name, text] : files) {
         const testsupport::LogCapture log;
@@ -226,9 +229,14 @@ TEST_F(ParticleSystemTest, ABadPlistIsReadAndLoggedOnceForAllItsEmitters) {
         const size_t logged = log.lines().size();
         EXPECT_GE(logged, 1u) << name;
         for (const std::string& line : log.lines()) {
-            EXPECT_NE(line.find(name), std::string::npos) << line;
+            // A texture file that is not there is named itself.
+            const bool named = line.find(name) != std::string::npos ||
+                               line.find("'gone.png'") != std::string::npos;
+            EXPECT_TRUE(named) << line;
         }
         for (int i = 0; i < 5; ++i) {
+            // As between scenes: the placeholder the first emitter got is let go.
+            engine::TextureCache::getInstance().removeAllTextures();
             const ParticleSystem* again = layer_->addChild(ParticleSystem::create(name));
             EXPECT_EQ(again->getTotalParticles(), first->getTotalParticles()) << name;
         }
