@@ -24,6 +24,10 @@ namespace {
 
 using engine::Vec2;
 
+// The centre of the score frames' number field lies this far below the frame's centre; a line
+// of digits placed lower rests on the field's bottom edge.
+constexpr float kScoreBelowFrameCentre = 8;
+
 std::string clockText(int seconds) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
@@ -80,6 +84,9 @@ void StageLayer::createHudBase(const HudLayout& layout, int total) {
     auto time = engine::Label::createWithTTF(clockText(timeLeft), "Roboto-Medium.ttf", 18);
     time->setName("timeLabel");
     time->setPosition(layout.timeLabel);
+    // Narrowed with its backdrop, so that the digits keep their shape and stay on it however
+    // wide the frame.
+    time->setScaleX(GameController::getInstance()->buttonScaleX);
     timeLabel = hudLayer->addChild(std::move(time));
 
     pauseButton = popupButton(hudLayer, "paused-button.png", kPauseTag, layout.pauseButton, true,
@@ -221,7 +228,9 @@ void StageLayer::createCompLayer() {
         auto* framed = compLayer->addChild(std::move(frame));
         auto number = engine::Label::createWithTTF("0", "Roboto-Medium.ttf", 25);
         number->setName(labelName);
-        number->setPosition(cx + 40, y - 15);
+        // Narrowed with the frame, so that four digits keep their shape and stay inside it.
+        number->setPosition(cx + 40, y - kScoreBelowFrameCentre);
+        number->setScaleX(GameController::getInstance()->buttonScaleX);
         *label = compLayer->addChild(std::move(number));
         return framed;
     };

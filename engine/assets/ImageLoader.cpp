@@ -1,5 +1,6 @@
 #include "engine/assets/ImageLoader.h"
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -50,6 +51,26 @@ bool isPng(const uint8_t* data, size_t size) {
 
 bool isJpeg(const uint8_t* data, size_t size) {
     return size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff;
+}
+
+const char* kindOfBytes(const uint8_t* data, size_t size) {
+    return isPng(data, size) ? "PNG" : isJpeg(data, size) ? "JPEG" : "other";
+}
+
+// The kind a file's name promises, or nullptr when it promises neither PNG nor JPEG.
+const char* kindOfName(const std::string& path) {
+    const size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.') {
+        return nullptr;
+    }
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (extension == "png") {
+        return "PNG";
+    }
+    return extension == "jpg" || extension == "jpeg" ? "JPEG" : nullptr;
 }
 
 struct PngHeader {
@@ -187,7 +208,18 @@ SDL_Surface* ImageLoader::decodeFile(const std::string& fullPath, std::string* p
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
         return fail(problem, "cannot read '" + fullPath + "'");
     }
-    return decode(bytes.data(), bytes.size(), problem);
+    SDL_Surface* surface = decode(bytes.data(), bytes.size(), problem);
+    // Decoded all the same, but an image under the wrong name is usually the wrong image: an
+    // exported picture saved over a button, say.
+    const char* named = kindOfName(fullPath);
+    const char* held = kindOfBytes(bytes.data(), bytes.size());
+    if (surface && named && std::strcmp(named, held) != 0) {
+        Log::warning(
+            "image '%s' is named as %s but holds %s data; decoded it as what it holds (%d x "
+            "%d)",
+            fullPath.c_str(), named, held, surface->w, surface->h);
+    }
+    return surface;
 }
 
 SDL_Surface* ImageLoader::decodeMemory(const std::vector<uint8_t>& bytes, std::string* problem) {

@@ -25,6 +25,8 @@ class ImageLoader {
     // On failure returns nullptr and says why in `problem` (when given). A damaged image that
     // still decodes in part (a truncated JPEG: the rest of it is grey) returns its pixels and
     // says what was wrong in `problem`; otherwise `problem` is left empty.
+    // A file whose bytes are not of the kind its name says (JPEG data in a ".png") is decoded by
+    // its bytes and logged with its path.
     static SDL_Surface* decodeFile(const std::string& fullPath, std::string* problem);
     static SDL_Surface* decodeMemory(const std::vector<uint8_t>& bytes, std::string* problem);
     static SDL_Surface* decode(const uint8_t* data, size_t size, std::string* problem);

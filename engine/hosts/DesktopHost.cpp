@@ -14,6 +14,7 @@
 #include "engine/core/GLView.h"
 #include "engine/core/Scene.h"
 #include "engine/hosts/DesktopInput.h"
+#include "engine/hosts/FramePacer.h"
 #include "engine/hosts/WindowLifecycle.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/render/SdlRenderBackend.h"
@@ -249,7 +250,12 @@ int DesktopHost::run() {
     SDL_ShowWindow(window_);
 
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    const auto seconds = [ticksPerSecond] {
+        return double(SDL_GetPerformanceCounter()) / ticksPerSecond;
+    };
+    double interval = director->getAnimationInterval();
+    FramePacer pacer(interval);
+    pacer.restart(seconds());
     while (!director->isEnded()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -262,22 +268,23 @@ int DesktopHost::run() {
             director->mainLoop(0);
             break;
         }
-        const Uint64 now = SDL_GetPerformanceCounter();
         if (lifecycle_->inBackground() || !director->isAnimating()) {
             SDL_WaitEventTimeout(nullptr, int(kIdleWaitMs));
-            last = now;
+            pacer.restart(seconds());
             continue;
         }
-        const double elapsed = double(now - last) / ticksPerSecond;
-        const double interval = director->getAnimationInterval();
-        if (elapsed < interval) {
-            // Wakes early for input, which is then handled before the frame.
-            const int ms = std::max(1, int((interval - elapsed) * 1000));
-            SDL_WaitEventTimeout(nullptr, ms);
+        if (interval != director->getAnimationInterval()) {
+            interval = director->getAnimationInterval();
+            pacer.setInterval(interval);
+        }
+        const double now = seconds();
+        if (const double wait = pacer.waitBefore(now); wait > 0) {
+            // Wakes early for input, which is then handled before the frame; a wake a little
+            // late only shortens the wait for the next frame.
+            SDL_WaitEventTimeout(nullptr, std::max(1, int(wait * 1000)));
             continue;
         }
-        last = now;
-        step(std::min(elapsed, kMaxFrameStep));
+        step(std::min(pacer.frameStarted(now), kMaxFrameStep));
     }
     return 0;
 }

@@ -92,6 +92,8 @@ void DesktopInput::handleMouseMotion(const SDL_MouseMotionEvent& motion) {
     if (motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) {
         return;
     }
+    // The drag lets go of the pinch pivot by itself.
+    wheelPivot_.reset();
     dispatcher_.handleTouchesMove({{kMouseId, windowToDesign(float(motion.x), float(motion.y))}});
 }
 
@@ -164,6 +166,14 @@ void DesktopInput::beginWheelGesture(Vec2 centre) {
     dispatcher_.handleTouchesMove(wheelFingers());
 }
 
+void DesktopInput::releasePivot(Vec2 at) {
+    const std::vector<EventDispatcher::TouchPoint> finger = {{kWheelDragId, at, true}};
+    dispatcher_.handleTouchesBegin(finger);
+    dispatcher_.handleTouchesMove(finger);
+    dispatcher_.handleTouchesCancel(finger);
+    wheelPivot_.reset();
+}
+
 void DesktopInput::endWheelGesture() {
     if (!wheelActive_) {
         return;
@@ -190,8 +200,14 @@ void DesktopInput::handleWheel(const SDL_MouseWheelEvent& wheel) {
         // Fingers cannot go further: lift them and start again at the middle of the range.
         endWheelGesture();
     }
+    const Vec2 pointer = windowToDesign(float(wheel.mouseX), float(wheel.mouseY));
+    if (wheelPivot_ && *wheelPivot_ != pointer) {
+        endWheelGesture();
+        releasePivot(pointer);
+    }
     if (!wheelActive_) {
-        beginWheelGesture(windowToDesign(float(wheel.mouseX), float(wheel.mouseY)));
+        beginWheelGesture(pointer);
+        wheelPivot_ = pointer;
     }
     wheelIdle_ = 0;
     wheelHalfSpan_ += step;

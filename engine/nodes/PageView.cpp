@@ -54,6 +54,9 @@ void PageView::insertPage(std::unique_ptr<Node> page, int index) {
     if (index <= current_) {
         ++current_;
     }
+    if (dragging_ && index <= dragStartPage_) {
+        ++dragStartPage_;
+    }
     // Keep the current page where it was on screen, also mid-drag or mid-scroll.
     const float shift = shownCentre - pageCentre(current_) - container_->getPositionX();
     setContainerX(container_->getPositionX() + shift);
@@ -134,6 +137,7 @@ void PageView::setCurrentPageIndex(int index) {
 }
 
 void PageView::update(float dt) {
+    clock_ += double(dt);
     if (!scrolling_ || !isValidIndex(current_)) {
         scrolling_ = false;
         return;
@@ -173,9 +177,10 @@ void PageView::onEnter() {
     listener->onTouchMoved = [this](Touch* touch, Event*) { onTouchMoved(touch); };
     listener->onTouchEnded = [this](Touch* touch, Event*) {
         onTouchMoved(touch);
-        onTouchEnded();
+        onTouchEnded(true);
     };
-    listener->onTouchCancelled = [this](Touch*, Event*) { onTouchEnded(); };
+    // A cancelled touch was taken from the player: it settles, but flicks nothing.
+    listener->onTouchCancelled = [this](Touch*, Event*) { onTouchEnded(false); };
     listener_ = static_cast<EventListenerTouchOneByOne*>(
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
             std::move(listener), this));
@@ -207,6 +212,9 @@ bool PageView::onTouchBegan(Touch* touch) {
     scrolling_ = false;
     dragStartContainerX_ = container_->getPositionX();
     dragStartTouchX_ = local.x;
+    dragStartPage_ = current_;
+    dragSamples_.clear();
+    sampleDrag(local.x);
     return true;
 }
 
@@ -216,14 +224,46 @@ void PageView::onTouchMoved(Touch* touch) {
     }
     const Vec2 local = convertToNodeSpace(touch->getLocation());
     setContainerX(dragStartContainerX_ + local.x - dragStartTouchX_);
+    sampleDrag(local.x);
 }
 
-void PageView::onTouchEnded() {
+void PageView::sampleDrag(float x) {
+    dragSamples_.push_back({clock_, x});
+    // One sample at least kFlickWindow old stays as the base of the speed.
+    while (dragSamples_.size() > 2 &&
+           dragSamples_[1].time <= clock_ - kFlickWindow + Action::kTimeEpsilon) {
+        dragSamples_.pop_front();
+    }
+}
+
+float PageView::releaseSpeed() const {
+    if (dragSamples_.size() < 2) {
+        return 0;
+    }
+    const DragSample& base = dragSamples_.front();
+    const DragSample& last = dragSamples_.back();
+    // Moves reported within one frame are as quick as a frame allows.
+    const double seconds = std::max(last.time - base.time, 1.0 / 60);
+    return float(double(last.x - base.x) / seconds);
+}
+
+void PageView::onTouchEnded(bool released) {
     if (!dragging_) {
         return;
     }
     dragging_ = false;
-    scrollToPage(nearestPage());
+    int target = nearestPage();
+    const float moved = container_->getPositionX() - dragStartContainerX_;
+    const float speed = releaseSpeed();
+    const int last = int(getPages().size()) - 1;
+    if (released && isValidIndex(dragStartPage_) && std::abs(moved) >= kFlickMinDistance &&
+        std::abs(speed) >= kFlickSpeed && (speed < 0) == (moved < 0)) {
+        // Pages come in from the right as the finger goes left.
+        target = moved < 0 ? std::max(target, std::min(dragStartPage_ + 1, last))
+                           : std::min(target, std::max(dragStartPage_ - 1, 0));
+    }
+    dragSamples_.clear();
+    scrollToPage(target);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -16,12 +17,17 @@ class Touch;
 // (anchor 0, 0).
 //
 // Dragging inside the window moves the pages with the finger; on release the list settles on the
-// page whose centre is nearest the window's centre. There is no flick speed: a drag of more than
-// half a page width simply brings the next page nearest. Menus inside pages are in front of the
-// view and swallow their taps, so a tap on a button does not move the list.
+// page whose centre is nearest the window's centre. A flick (a release at kFlickSpeed or more)
+// turns at least one page in its direction from the page the drag began on, or was scrolling to,
+// so flicks in a row turn one page each. Menus inside pages are in front of the view and swallow
+// their taps, so a tap on a button does not move the list.
 class PageView : public Node {
   public:
     static constexpr float kDefaultScrollTime = 0.3f;
+    // Points a second over the drag's last kFlickWindow seconds, and points in all.
+    static constexpr float kFlickSpeed = 1000;
+    static constexpr double kFlickWindow = 0.1;
+    static constexpr float kFlickMinDistance = 20;
 
     static std::unique_ptr<PageView> create();
     PageView();
@@ -70,7 +76,10 @@ class PageView : public Node {
     void setContainerX(float x);
     bool onTouchBegan(Touch* touch);
     void onTouchMoved(Touch* touch);
-    void onTouchEnded();
+    void onTouchEnded(bool released);
+    void sampleDrag(float x);
+    // The finger's speed along x at release, from the samples of the last kFlickWindow.
+    float releaseSpeed() const;
 
     Node* container_ = nullptr;
     EventListenerTouchOneByOne* listener_ = nullptr;
@@ -84,6 +93,14 @@ class PageView : public Node {
     bool dragging_ = false;
     float dragStartContainerX_ = 0;
     float dragStartTouchX_ = 0;
+    int dragStartPage_ = -1;
+    struct DragSample {
+        double time;
+        float x;
+    };
+    std::deque<DragSample> dragSamples_;
+    // Seconds the view has run, for the drag's speed.
+    double clock_ = 0;
 };
 
 }  // namespace engine

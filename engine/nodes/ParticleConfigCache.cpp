@@ -4,6 +4,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Value.h"
+#include "engine/services/Log.h"
 
 namespace engine {
 
@@ -18,15 +19,17 @@ std::shared_ptr<const ParticleEmitterConfig> ParticleConfigCache::configFor(
         return it->second;
     }
     const std::optional<Value> root = FileUtils::getInstance().readPlist(plistName);
-    if (!root) {
-        return nullptr;
+    std::optional<ParticleEmitterConfig> config;
+    if (root) {
+        config = ParticleEmitterConfig::fromValue(*root, plistName);
     }
-    std::optional<ParticleEmitterConfig> config =
-        ParticleEmitterConfig::fromValue(*root, plistName);
-    if (!config) {
-        return nullptr;
+    std::shared_ptr<const ParticleEmitterConfig> shared;
+    if (config) {
+        shared = std::make_shared<const ParticleEmitterConfig>(std::move(*config));
+    } else {
+        Log::warning("particle systems of '%s' cannot read their emitter and emit nothing",
+                     plistName.c_str());
     }
-    auto shared = std::make_shared<const ParticleEmitterConfig>(std::move(*config));
     configs_.emplace(plistName, shared);
     return shared;
 }

@@ -26,23 +26,29 @@ std::string folderOf(const std::string& path) {
 
 std::shared_ptr<Texture> loadTexture(const ParticleEmitterConfig& config,
                                      const std::string& plistName) {
+    ParticleConfigCache& configs = ParticleConfigCache::getInstance();
+    if (configs.textureFailed(plistName)) {
+        return Texture::placeholder(plistName);
+    }
     TextureCache& cache = TextureCache::getInstance();
+    const std::string name = folderOf(plistName) + config.textureFileName;
+    std::shared_ptr<Texture> texture;
     if (!config.textureImageData.empty()) {
         const std::string& key =
             config.textureFileName.empty() ? plistName : config.textureFileName;
-        return cache.addImageData(key, config.textureImageData);
-    }
-    if (config.textureFileName.empty()) {
+        texture = cache.addImageData(key, config.textureImageData);
+    } else if (config.textureFileName.empty()) {
         Log::warning("particle plist '%s' names no texture", plistName.c_str());
-        return Texture::placeholder(plistName);
-    }
-    const std::string name = folderOf(plistName) + config.textureFileName;
-    if (const char* reason = FileUtils::refusalReason(name)) {
+    } else if (const char* reason = FileUtils::refusalReason(name)) {
         Log::warning("particle plist '%s': textureFileName '%s' refused (%s)", plistName.c_str(),
                      config.textureFileName.c_str(), reason);
-        return Texture::placeholder(plistName);
+    } else {
+        texture = cache.addImage(name);
     }
-    return cache.addImage(name);
+    if (!texture || texture->isPlaceholder()) {
+        configs.noteTextureFailed(plistName);
+    }
+    return texture ? texture : Texture::placeholder(plistName);
 }
 
 Color4F clampColor(Color4F c) {
@@ -55,8 +61,6 @@ Color4F clampColor(Color4F c) {
 std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistName) {
     const auto config = ParticleConfigCache::getInstance().configFor(plistName);
     if (!config) {
-        Log::warning("particle system '%s' cannot read its emitter and emits nothing",
-                     plistName.c_str());
         return std::make_unique<ParticleSystem>(plistName, ParticleEmitterConfig{},
                                                 Texture::placeholder(plistName));
     }

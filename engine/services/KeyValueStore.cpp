@@ -266,36 +266,74 @@ bool KeyValueStore::open(const std::string& path) {
     }
     std::string problem;
     Values loaded;
-    Attempt attempt = connect(path, problem, loaded);
-    if (attempt == Attempt::Damaged) {
-        std::string movedTo;
-        if (moveAside(path, movedTo, problem)) {
-            Log::error(
-                "KeyValueStore: %s is damaged (%s); moved it to %s and started a fresh store",
-                path.c_str(), problem.c_str(), movedTo.c_str());
-            problem.clear();
-            attempt = connect(path, problem, loaded);
-        } else {
-            problem = "damaged, and " + problem;
-        }
-    }
-    if (attempt == Attempt::Opened) {
+    bool fresh = false;
+    if (attach(path, kOpenBusyTimeoutMs, problem, loaded, fresh)) {
         backing_ = Backing::File;
         path_ = path;
         values_ = std::move(loaded);
         return true;
     }
     values_ = peek(path);
-    runInMemory();
+    backing_ = Backing::Waiting;
+    path_ = kMemoryPath;
+    waitingFor_ = path;
+    saveFailing_ = true;
     Log::error(
         "KeyValueStore: cannot use %s (%s); left it as it is and started this session from the "
-        "%zu values it shows; using an in-memory store, progress will not be kept",
+        "%zu values it shows; keeping the session's values in memory and trying the file again "
+        "with the next change and when the app goes to the background",
         path.c_str(), problem.c_str(), values_.size());
     return false;
 }
 
-KeyValueStore::Attempt KeyValueStore::connect(const std::string& path, std::string& problem,
-                                              Values& loaded) {
+bool KeyValueStore::attach(const std::string& path, int busyTimeoutMs, std::string& problem,
+                           Values& loaded, bool& fresh) {
+    fresh = false;
+    Attempt attempt = connect(path, busyTimeoutMs, problem, loaded);
+    if (attempt == Attempt::Damaged) {
+        fresh = true;
+        std::string movedTo;
+        if (moveAside(path, movedTo, problem)) {
+            Log::error(
+                "KeyValueStore: %s is damaged (%s); moved it to %s and started a fresh store",
+                path.c_str(), problem.c_str(), movedTo.c_str());
+            problem.clear();
+            attempt = connect(path, busyTimeoutMs, problem, loaded);
+        } else {
+            problem = "damaged, and " + problem;
+        }
+    }
+    return attempt == Attempt::Opened;
+}
+
+bool KeyValueStore::retryAttach() {
+    std::string problem;
+    Values loaded;
+    bool fresh = false;
+    // Inside a frame: a file still locked is given up on at once, to be tried again later.
+    if (!attach(waitingFor_, 0, problem, loaded, fresh)) {
+        return false;
+    }
+    if (fresh) {
+        // The damaged file is gone: what the session started from lives on in memory only.
+        for (const auto& [key, value] : values_) {
+            unsaved_.insert(key);
+        }
+    }
+    for (const std::string& key : unsaved_) {
+        loaded[key] = values_.at(key);
+    }
+    values_ = std::move(loaded);
+    backing_ = Backing::File;
+    path_ = waitingFor_;
+    waitingFor_.clear();
+    // Still failing until the write succeeds: a lock taken again meanwhile is not waited on.
+    sqlite3_busy_timeout(db_, 0);
+    return true;
+}
+
+KeyValueStore::Attempt KeyValueStore::connect(const std::string& path, int busyTimeoutMs,
+                                              std::string& problem, Values& loaded) {
     loaded.clear();
     const bool existed = pathTaken(path);
     int rc =
@@ -308,7 +346,7 @@ KeyValueStore::Attempt KeyValueStore::connect(const std::string& path, std::stri
     // Until the file passes its checks, closing must not checkpoint anything into it.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (rc == SQLITE_OK) {
-        rc = sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+        rc = sqlite3_busy_timeout(db_, busyTimeoutMs);
     }
     if (rc == SQLITE_OK) {
         rc = prepareFile(db_, path, problem);
@@ -348,13 +386,15 @@ void KeyValueStore::disconnect(const std::string& path) {
 }
 
 void KeyValueStore::close() {
-    if (backing_ == Backing::File && !flush() && !unsaved_.empty()) {
+    const bool wantsFile = backing_ == Backing::File || backing_ == Backing::Waiting;
+    if (wantsFile && !flush() && !unsaved_.empty()) {
         std::string keys;
         for (const std::string& key : unsaved_) {
             keys += (keys.empty() ? "'" : ", '") + key + "'";
         }
-        Log::error("KeyValueStore: closing %s with %zu values not saved: %s", path_.c_str(),
-                   unsaved_.size(), keys.c_str());
+        Log::error("KeyValueStore: closing %s with %zu values not saved: %s",
+                   (backing_ == Backing::Waiting ? waitingFor_ : path_).c_str(), unsaved_.size(),
+                   keys.c_str());
     }
     if (db_ != nullptr) {
         // Passive: folds the log into the file without waiting on other connections.
@@ -367,6 +407,7 @@ void KeyValueStore::close() {
     }
     backing_ = Backing::None;
     path_.clear();
+    waitingFor_.clear();
     values_.clear();
     unsaved_.clear();
     saveFailing_ = false;
@@ -453,6 +494,7 @@ bool KeyValueStore::setStringForKey(const std::string& key, const std::string& v
     values_[key] = value;
     switch (backing_) {
         case Backing::File:
+        case Backing::Waiting:
             unsaved_.insert(key);
             return save(true);
         case Backing::Memory:
@@ -466,7 +508,8 @@ bool KeyValueStore::flush() {
     if (backing_ == Backing::Fallback) {
         return false;
     }
-    return backing_ != Backing::File || unsaved_.empty() || save(true);
+    const bool wantsFile = backing_ == Backing::File || backing_ == Backing::Waiting;
+    return !wantsFile || unsaved_.empty() || save(true);
 }
 
 int KeyValueStore::writeUnsaved(std::string& problem) {
@@ -502,6 +545,10 @@ int KeyValueStore::writeUnsaved(std::string& problem) {
 }
 
 bool KeyValueStore::save(bool mayRecover) {
+    // The open already said why the file is out of reach; a failed retry adds nothing to that.
+    if (backing_ == Backing::Waiting && !retryAttach()) {
+        return false;
+    }
     std::string problem;
     const int rc = writeUnsaved(problem);
     if (rc == SQLITE_OK) {
@@ -547,7 +594,7 @@ bool KeyValueStore::recover(const std::string& problem) {
             path.c_str(), problem.c_str(), trouble.c_str());
         return false;
     }
-    if (connect(path, trouble, fresh) != Attempt::Opened) {
+    if (connect(path, kOpenBusyTimeoutMs, trouble, fresh) != Attempt::Opened) {
         runInMemory();
         Log::error(
             "KeyValueStore: %s is damaged (%s); moved it to %s but cannot start a fresh store "

@@ -15,9 +15,9 @@ namespace engine {
 // The player's settings and progress: text values under text keys, in one SQLite file.
 // A set that returns true is committed and synced, so a kill leaves the old or the new value.
 // The session's values are also kept in memory: a value the file cannot take now (read-only
-// file, full disk, another program holding the lock) is read back from memory and written with
-// the next set or flush. Only damage moves a file aside (renamed, never overwritten); any other
-// trouble leaves the file as it is. Calls come from one thread.
+// file, full disk, another program holding the lock, at open or later) is read back from memory
+// and written with the next set or flush. Only damage moves a file aside (renamed, never
+// overwritten); any other trouble leaves the file as it is. Calls come from one thread.
 class KeyValueStore {
   public:
     KeyValueStore() = default;
@@ -31,11 +31,13 @@ class KeyValueStore {
     // A damaged file goes to "<path>.damaged-YYYYmmdd-HHMMSS[-N]" with its companions and a
     // fresh store takes its place. Returns false when the file cannot be used for another reason
     // (full disk, no permission, locked): it is left alone and the session runs in memory,
-    // starting from the values that can still be read from it.
+    // starting from the values that can still be read from it, until a set or flush finds the
+    // file usable and writes every value set so far.
     bool open(const std::string& path);
     // Writes what is still unsaved, then closes.
     void close();
-    // The store in use: the file path, ":memory:", or empty while nothing is open.
+    // The store in use: the file path, ":memory:" (also while waiting for a file that could not be
+    // opened), or empty while nothing is open.
     const std::string& path() const { return path_; }
 
     // Writes every value the file does not hold yet; true when none is left unsaved. Called when
@@ -64,11 +66,17 @@ class KeyValueStore {
   private:
     using Values = std::map<std::string, std::string>;
     enum class Attempt { Opened, Damaged, Unavailable };
-    // Where the values live: Memory when asked for ":memory:", Fallback when the file could
-    // not be used and nothing is saved this session.
-    enum class Backing { None, File, Memory, Fallback };
+    // Where the values live: Memory when asked for ":memory:", Waiting while the file could not
+    // be opened and is tried again with each save, Fallback when a damaged file could not be
+    // replaced and nothing is saved this session.
+    enum class Backing { None, File, Memory, Waiting, Fallback };
 
-    Attempt connect(const std::string& path, std::string& problem, Values& loaded);
+    Attempt connect(const std::string& path, int busyTimeoutMs, std::string& problem,
+                    Values& loaded);
+    // connect, moving a damaged file aside for a fresh one (fresh set then).
+    bool attach(const std::string& path, int busyTimeoutMs, std::string& problem, Values& loaded,
+                bool& fresh);
+    bool retryAttach();
     void disconnect(const std::string& path);
     void ensureOpen();
     int readAll(Values& values);
@@ -84,6 +92,8 @@ class KeyValueStore {
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
     std::string path_;
+    // The file that could not be opened, while Waiting.
+    std::string waitingFor_;
     Backing backing_ = Backing::None;
     // Every value of the session: the file's as read at open and since, with the unsaved ones.
     Values values_;

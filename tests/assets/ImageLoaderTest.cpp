@@ -238,7 +238,7 @@ TEST_P(ImageDamageTest, ShowsWhatCouldBeReadAndLogsOneLineNamingTheFile) {
     EXPECT_EQ(texture->isPlaceholder(), c.shown == Shown::Placeholder);
     if (c.logged) {
         ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_TRUE(log.contains("'" + name + "'")) << log.lines().front();
+        EXPECT_TRUE(log.contains(name + "'")) << log.lines().front();
         EXPECT_TRUE(log.contains(c.logged)) << log.lines().front();
     } else {
         EXPECT_TRUE(log.lines().empty()) << log.lines().front();
@@ -260,8 +260,10 @@ TEST_P(ImageDamageTest, ShowsWhatCouldBeReadAndLogsOneLineNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ImageDamageTest,
     ::testing::Values(
-        DamageCase{Kind::Png, Damage::WrongExtension, Shown::Image, nullptr},
-        DamageCase{Kind::Jpeg, Damage::WrongExtension, Shown::Image, nullptr},
+        DamageCase{Kind::Png, Damage::WrongExtension, Shown::Image,
+                   "is named as JPEG but holds PNG data"},
+        DamageCase{Kind::Jpeg, Damage::WrongExtension, Shown::Image,
+                   "is named as PNG but holds JPEG data"},
         DamageCase{Kind::Png, Damage::Truncated, Shown::Placeholder, "cannot decode image"},
         DamageCase{Kind::Jpeg, Damage::Truncated, Shown::TopOfImage, "is damaged"},
         DamageCase{Kind::Png, Damage::HeaderOnly, Shown::Placeholder, "cannot decode image"},

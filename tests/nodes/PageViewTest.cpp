@@ -159,6 +159,47 @@ TEST_F(PageViewTest, DragFollowsTheFingerAndSettlesOnTheNearestPage) {
     }
 }
 
+// A flick is judged by the finger's speed as it leaves: one that stopped first, or a touch the
+// system took away, settles on the nearest page.
+TEST_F(PageViewTest, OnlyAQuickReleaseFlicks) {
+    struct Case {
+        const char* what;
+        float heldStill;
+        bool cancelled;
+        int settlesOn;
+    };
+    const Case cases[] = {{"released on the move", 0, false, 1},
+                          {"held still before release", 0.2f, false, 0},
+                          {"cancelled on the move", 0, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        begin(kViewCentre);
+        for (const float dx : {-20.0f, -40.0f, -60.0f}) {
+            run(kFrame);
+            move(kViewCentre + Vec2(dx, 0));
+        }
+        run(c.heldStill);
+        if (c.cancelled) {
+            dispatcher()->handleTouchesCancel({{0, kViewCentre + Vec2(-60, 0)}});
+        } else {
+            end(kViewCentre + Vec2(-60, 0));
+        }
+        EXPECT_EQ(view_->getCurrentPageIndex(), c.settlesOn);
+    }
+}
+
+TEST_F(PageViewTest, AFlickTurnsFromThePageItBeganOnThoughAPageComesInFront) {
+    begin(kViewCentre);
+    run(kFrame);
+    move(kViewCentre + Vec2(-30, 0));
+    view_->insertPage(page("new"), 0);
+    run(kFrame);
+    move(kViewCentre + Vec2(-60, 0));
+    end(kViewCentre + Vec2(-60, 0));
+    EXPECT_EQ(view_->getPages()[size_t(view_->getCurrentPageIndex())]->getName(), "p1");
+}
+
 TEST_F(PageViewTest, NewDragStopsAScroll) {
     view_->scrollToPage(2);
     runSeconds(0.1f);

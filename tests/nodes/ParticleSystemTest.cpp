@@ -204,6 +204,39 @@ TEST_F(ParticleSystemTest, EmittersOfOnePlistShareOneReadingOfIt) {
     EXPECT_EQ(engine::ParticleConfigCache::getInstance().count(), 1u);
 }
 
+// A stage makes an emitter on every find: a bad file must not fill the log.
+TEST_F(ParticleSystemTest, ABadPlistIsReadAndLoggedOnceForAllItsEmitters) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"broken.plist", "<plist><dict><key>maxParticles</key><real>"},
+        {"list.plist", "<plist><array/></plist>"},
+        {"bare.plist", emitterPlist(steadyEmitter(), "")},
+        {"escape.plist", emitterPlist(steadyEmitter(), stringKey("textureFileName", "../x.png"))},
+        {"lost.plist", emitterPlist(steadyEmitter(), stringKey("textureFileName", "gone.png"))},
+        {"smudged.plist",
+         emitterPlist(steadyEmitter(), stringKey("textureImageData", "bm90IGFuIGltYWdl"))},
+    };
+    for (const auto& [name, text] : files) {
+        const testsupport::LogCapture log;
+        const ParticleSystem* first = add(name, text);
+        const size_t logged = log.lines().size();
+        EXPECT_GE(logged, 1u) << name;
+        for (const std::string& line : log.lines()) {
+            // A texture file that is not there is named itself.
+            const bool named = line.find(name) != std::string::npos ||
+                               line.find("'gone.png'") != std::string::npos;
+            EXPECT_TRUE(named) << line;
+        }
+        for (int i = 0; i < 5; ++i) {
+            // As between scenes: the placeholder the first emitter got is let go.
+            engine::TextureCache::getInstance().removeAllTextures();
+            const ParticleSystem* again = layer_->addChild(ParticleSystem::create(name));
+            EXPECT_EQ(again->getTotalParticles(), first->getTotalParticles()) << name;
+        }
+        EXPECT_EQ(log.lines().size(), logged)
+            << name << ": " << testing::PrintToString(log.lines());
+    }
+}
+
 TEST_F(ParticleSystemTest, EmitsAtMaxParticlesOverLifespanUpToTheTotal) {
     ParticleSystem* ps = add("steady.plist", emitterPlist(steadyEmitter()));
     EXPECT_EQ(ps->getTotalParticles(), 100);

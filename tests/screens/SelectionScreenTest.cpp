@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "app/SavedKeys.h"
@@ -43,8 +44,13 @@ class SelectionScreenTest : public screentest::ScreenFixture {
             ->getChildByName("chapterBox");
     }
 
-    engine::MenuItemSprite* playButton(int chapter) {
-        return static_cast<engine::MenuItemSprite*>(findNode(box(chapter), "chapterPlayButton"));
+    engine::MenuItemSprite& playButton(int chapter) {
+        auto* button =
+            static_cast<engine::MenuItemSprite*>(findNode(box(chapter), "chapterPlayButton"));
+        if (!button) {
+            throw std::runtime_error("chapter " + std::to_string(chapter) + " has no play button");
+        }
+        return *button;
     }
 
     // The page whose centre sits at the window's centre, or -1.
@@ -63,6 +69,55 @@ class SelectionScreenTest : public screentest::ScreenFixture {
     SelectionScreen* screen_ = nullptr;
 };
 
+struct Flick {
+    const char* name;
+    float dx;
+    int frames;
+    int flicks;
+    int shows;
+};
+
+void PrintTo(const Flick& flick, std::ostream* os) {
+    *os << flick.name;
+}
+
+class SelectionFlickTest : public SelectionScreenTest, public testing::WithParamInterface<Flick> {
+  protected:
+    // A finger drawn dx points across the chapter list, below the chapter boxes, in even steps a
+    // frame apart.
+    void drag(float dx, int frames) {
+        engine::EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+        const engine::Vec2 from(700, 20);
+        events->handleTouchesBegin({{0, from}});
+        for (int i = 1; i <= frames; ++i) {
+            run(kFrame);
+            events->handleTouchesMove({{0, from + engine::Vec2(dx * float(i) / float(frames), 0)}});
+        }
+        events->handleTouchesEnd({{0, from + engine::Vec2(dx, 0)}});
+    }
+};
+
+TEST_P(SelectionFlickTest, AFlickTurnsOnePageAndFlicksInARowOneEach) {
+    const Flick& c = GetParam();
+    open(0, 1);
+    run(1);
+    ASSERT_EQ(centredPage(), 0);
+    for (int i = 0; i < c.flicks; ++i) {
+        drag(c.dx, c.frames);
+        run(0.1f - float(c.frames) * kFrame);
+    }
+    run(1);
+    EXPECT_EQ(centredPage(), c.shows);
+}
+
+// The pages are 512 points wide: 240 points is less than half of one.
+INSTANTIATE_TEST_SUITE_P(Drags, SelectionFlickTest,
+                         testing::Values(Flick{"QuickFlickLeft", -240, 4, 1, 1},
+                                         Flick{"SlowDragLeft", -240, 40, 1, 0},
+                                         Flick{"FiveQuickFlicksATenthApart", -240, 4, 5, 5},
+                                         Flick{"QuickFlickRightOnTheFirstPage", 240, 4, 1, 0}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 struct Progress {
     int level;
     int openChapters;
@@ -80,8 +135,8 @@ TEST_P(SelectionLockTest, ProgressOpensChaptersAndPicksThePageFromTheMainMenu) {
         const bool locked = i >= p.openChapters;
         SCOPED_TRACE("chapter index " + std::to_string(i));
         EXPECT_EQ(box(i)->getChildByName("chapterLock") != nullptr, locked);
-        EXPECT_EQ(playButton(i)->isEnabled(), !locked);
-        EXPECT_EQ(playButton(i)->getTag(), i);
+        EXPECT_EQ(playButton(i).isEnabled(), !locked);
+        EXPECT_EQ(playButton(i).getTag(), i);
     }
     EXPECT_EQ(gc_->currentBunch, p.currentBunch);
     run(0.5f);
@@ -115,7 +170,7 @@ TEST_F(SelectionScreenTest, EveryChapterShowsItsFirstLevelsThumbnailInTheBoxWind
 
 TEST_F(SelectionScreenTest, LockedChapterShowsTheDisabledPlayImage) {
     open(0, GameController::kMainMenu);
-    engine::MenuItemSprite* locked = playButton(1);
+    engine::MenuItemSprite* locked = &playButton(1);
     ASSERT_NE(locked->getDisabledImage(), nullptr);
     EXPECT_EQ(static_cast<engine::Sprite*>(locked->getDisabledImage())->getImageName(),
               "mainplay_d.png");
@@ -147,7 +202,7 @@ TEST_F(SelectionScreenTest, PlayOnAnOpenChapterRemembersItAndOpensLevelSelection
     open(45, GameController::kMainMenu);
     run(0.5f);
     sounds();
-    tap(playButton(2));
+    tap(&playButton(2));
     EXPECT_EQ(gc_->currentBunch, 2);
     EXPECT_EQ(gc_->currentSceneType, GameController::kLevelSelection);
     const auto heard = sounds();
@@ -157,7 +212,7 @@ TEST_F(SelectionScreenTest, PlayOnAnOpenChapterRemembersItAndOpensLevelSelection
 TEST_F(SelectionScreenTest, PlayOnALockedChapterDoesNothing) {
     open(45, GameController::kMainMenu);
     run(0.5f);
-    tap(playButton(3));
+    tap(&playButton(3));
     EXPECT_EQ(gc_->currentBunch, 1);
     EXPECT_EQ(gc_->currentSceneType, 0);
 }

@@ -195,11 +195,13 @@ TEST_P(OpenFaultTest, LeavesTheFileAloneAndRunsTheSessionInMemoryFromItsValues) 
     EXPECT_EQ(store.path(), ":memory:");
     EXPECT_EQ(linesWith(log, "cannot use " + path), 1) << testing::PrintToString(log.lines());
     EXPECT_TRUE(log.contains("left it as it is"));
-    EXPECT_TRUE(log.contains("progress will not be kept"));
+    EXPECT_TRUE(log.contains("trying the file again"));
     EXPECT_EQ(store.allValues(), kSaved) << "the session starts from the player's progress";
     EXPECT_FALSE(store.setIntegerForKey("level", 8)) << "nothing reaches the file";
     EXPECT_EQ(store.getIntegerForKey("level"), 8);
+    EXPECT_FALSE(store.flush());
     store.close();
+    EXPECT_TRUE(log.contains("closing " + path + " with 1 values not saved"));
 
     GetParam().end(disk, holder);
     EXPECT_TRUE(movedAside(path).empty());
@@ -326,6 +328,107 @@ INSTANTIATE_TEST_SUITE_P(Retries, LockedStoreTest, testing::Values(Retry::NextSe
                          [](const auto& param) {
                              return param.param == Retry::NextSet ? "NextSet" : "Flush";
                          });
+
+void setJournalMode(const std::string& path, const char* mode) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string sql = std::string("PRAGMA journal_mode=") + mode;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+enum class LaterSave { NextSet, Flush, Close };
+
+struct LaunchLock {
+    const char* name;
+    const char* journalMode;
+    LockHolder::Kind kind;
+    LaterSave save;
+};
+
+void PrintTo(const LaunchLock& lock, std::ostream* os) {
+    *os << lock.name;
+}
+
+class LockedAtLaunchTest : public testing::TestWithParam<LaunchLock> {
+  protected:
+    TempDir dir;
+    const std::string path = dir.file("player.db");
+};
+
+// A backup tool holds the file past the wait at open; the session's values reach the file once
+// it lets go, as they do after a lock taken in play.
+TEST_P(LockedAtLaunchTest, TheSessionsValuesReachTheFileOnceItIsFree) {
+    save(path, kSaved);
+    setJournalMode(path, GetParam().journalMode);
+    ASSERT_FALSE(HasFatalFailure());
+    LockHolder holder(path, GetParam().kind, 60000);
+    ASSERT_TRUE(holder.lock());
+
+    KeyValueStore store;
+    LogCapture log;
+    EXPECT_FALSE(store.open(path));
+    EXPECT_EQ(store.getIntegerForKey("gameCounter"), 4);
+    EXPECT_FALSE(store.setIntegerForKey("gameCounter", 5)) << "the launch count waits in memory";
+    EXPECT_FALSE(store.setIntegerForKey("level", 8));
+    EXPECT_FALSE(store.flush()) << "still locked";
+    holder.release();
+
+    Values expected = with(kSaved, {{"gameCounter", "5"}, {"level", "8"}});
+    switch (GetParam().save) {
+        case LaterSave::NextSet:
+            EXPECT_TRUE(store.setIntegerForKey("4_sub_score1", 900));
+            expected["4_sub_score1"] = "900";
+            break;
+        case LaterSave::Flush:
+            EXPECT_TRUE(store.flush());
+            break;
+        case LaterSave::Close:
+            break;
+    }
+    if (GetParam().save != LaterSave::Close) {
+        EXPECT_EQ(store.unsavedCount(), 0u);
+        EXPECT_EQ(store.path(), path);
+        EXPECT_TRUE(log.contains("saving to " + path + " again"));
+        EXPECT_EQ(store.allValues(), expected);
+    }
+    store.close();
+    EXPECT_FALSE(log.contains("not saved")) << testing::PrintToString(log.lines());
+    EXPECT_EQ(linesWith(log, "cannot use " + path), 1) << testing::PrintToString(log.lines());
+    EXPECT_EQ(nextStart(path), expected);
+    EXPECT_TRUE(movedAside(path).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, LockedAtLaunchTest,
+                         testing::Values(LaunchLock{"RollbackJournalWriterThenNextSet", "DELETE",
+                                                    LockHolder::Kind::Writer, LaterSave::NextSet},
+                                         LaunchLock{"RollbackJournalWriterThenFlush", "DELETE",
+                                                    LockHolder::Kind::Writer, LaterSave::Flush},
+                                         LaunchLock{"ExclusiveThenClose", "WAL",
+                                                    LockHolder::Kind::Exclusive, LaterSave::Close}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The file the session could not open at launch turns out damaged once it is free: the fresh
+// store that takes its place gets what the session started from as well as what it set.
+TEST(DamageFoundOnceFreeTest, AFreshStoreTakesThePlaceWithTheSessionsValues) {
+    TempDir dir;
+    const std::string path = dir.file("player.db");
+    save(path, kSaved);
+    LockHolder holder(path, LockHolder::Kind::Exclusive, 60000);
+    ASSERT_TRUE(holder.lock());
+    KeyValueStore store;
+    LogCapture log;
+    EXPECT_FALSE(store.open(path));
+    EXPECT_FALSE(store.setIntegerForKey("level", 8));
+    holder.release();
+    testsupport::writeFile(path, std::string(4096, 'x'));
+
+    EXPECT_TRUE(store.setBoolForKey("RateDone", true));
+    EXPECT_EQ(movedAside(path).size(), 1u) << testing::PrintToString(log.lines());
+    EXPECT_TRUE(log.contains(path + " is damaged"));
+    store.close();
+    EXPECT_EQ(nextStart(path), with(kSaved, {{"level", "8"}, {"RateDone", "true"}}));
+}
 
 // Reads a varint of the file format at p, moving p past it.
 uint64_t varint(const std::string& bytes, size_t& p) {

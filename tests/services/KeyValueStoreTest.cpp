@@ -193,7 +193,7 @@ TEST_F(KeyValueStoreTest, UnusableLocationFallsBackToMemoryAndSaysSo) {
     LogCapture log;
     EXPECT_FALSE(store.open(unreachable));
     EXPECT_TRUE(log.contains(unreachable));
-    EXPECT_TRUE(log.contains("progress will not be kept"));
+    EXPECT_TRUE(log.contains("trying the file again"));
     EXPECT_EQ(store.path(), ":memory:");
     EXPECT_FALSE(store.setIntegerForKey("level", 2)) << "kept in memory only";
     EXPECT_EQ(store.getIntegerForKey("level"), 2);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "app/GameController.h"
 #include "engine/assets/FileUtils.h"
@@ -54,12 +55,13 @@ game::HiddenPlay* openLevelOne() {
     return static_cast<game::HiddenPlay*>(director->getRunningScene()->getChildren().front());
 }
 
+// Notches away from the player zoom in; negative ones zoom out.
 void spin(engine::DesktopInput& input, Vec2 pointer, int notches) {
-    for (int notch = 0; notch < notches; ++notch) {
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
         SDL_Event e{};
         e.type = SDL_MOUSEWHEEL;
-        e.wheel.y = 1;
-        e.wheel.preciseY = 1;
+        e.wheel.y = notches > 0 ? 1 : -1;
+        e.wheel.preciseY = float(e.wheel.y);
         e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
         e.wheel.mouseX = int(pointer.x);
         e.wheel.mouseY = int(768 - pointer.y);
@@ -84,6 +86,37 @@ TEST(WheelZoom, KeepsThePointUnderThePointerWhereItIs) {
     EXPECT_FALSE(input.wheelGestureActive());
     EXPECT_EQ(stage->activeTouches, 0) << "lifting the synthetic fingers leaves no finger counted";
     Director::resetInstance();
+}
+
+// Zoomed in and back out about one spot, the picture is where it started, so a pivot placed
+// anywhere else would show at once.
+TEST(WheelZoom, ZoomsAboutThePointerWhereItIsNowNotWhereItWas) {
+    for (const bool pauseFirst : {false, true}) {
+        SCOPED_TRACE(pauseFirst ? "the fingers lifted before the pointer moved" : "in one gesture");
+        game::HiddenPlay* stage = openLevelOne();
+        Director* director = Director::getInstance();
+        engine::DesktopInput input(*director->getEventDispatcher(), *director->getOpenGLView());
+        const Vec2 first = pointerAwayFromObjects();
+        spin(input, first, 3);
+        spin(input, first, -3);
+        ASSERT_NEAR(stage->sceneLayer->getScale(), 1.0, 1e-3);
+        if (pauseFirst) {
+            input.advance(1.0);
+        }
+        const Vec2 pointer = first + Vec2(90, -60);
+        const Vec2 underPointer = stage->sceneLayer->convertToNodeSpace(pointer);
+        for (int notch = 1; notch <= 4; ++notch) {
+            spin(input, pointer, 1);
+            const Vec2 now = stage->sceneLayer->convertToWorldSpace(underPointer);
+            EXPECT_NEAR(now.x, pointer.x, 1.0) << "notch " << notch;
+            EXPECT_NEAR(now.y, pointer.y, 1.0) << "notch " << notch;
+        }
+        EXPECT_NEAR(stage->sceneLayer->getScale(), 1.4, 1e-3);
+        input.advance(1.0);
+        EXPECT_EQ(stage->activeTouches, 0);
+        EXPECT_EQ(stage->foundCount, 0);
+        Director::resetInstance();
+    }
 }
 
 TEST(WheelZoom, ZoomsOverAnObjectWithoutFindingIt) {
