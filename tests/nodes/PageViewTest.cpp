@@ -176,10 +176,10 @@ TEST_F(PageViewTest, OnlyAQuickReleaseFlicks) {
         restart();
         begin(kViewCentre);
         for (const float dx : {-20.0f, -40.0f, -60.0f}) {
-            run(kFrame);
+            run(1);
             move(kViewCentre + Vec2(dx, 0));
         }
-        run(c.heldStill);
+        runSeconds(c.heldStill);
         if (c.cancelled) {
             dispatcher()->handleTouchesCancel({{0, kViewCentre + Vec2(-60, 0)}});
         } else {
@@ -191,10 +191,10 @@ TEST_F(PageViewTest, OnlyAQuickReleaseFlicks) {
 
 TEST_F(PageViewTest, AFlickTurnsFromThePageItBeganOnThoughAPageComesInFront) {
     begin(kViewCentre);
-    run(kFrame);
+    run(1);
     move(kViewCentre + Vec2(-30, 0));
     view_->insertPage(page("new"), 0);
-    run(kFrame);
+    run(1);
     move(kViewCentre + Vec2(-60, 0));
     end(kViewCentre + Vec2(-60, 0));
     EXPECT_EQ(view_->getPages()[size_t(view_->getCurrentPageIndex())]->getName(), "p1");
