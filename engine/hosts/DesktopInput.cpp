@@ -32,15 +32,14 @@ std::optional<KeyCode> keyCodeFor(SDL_Keycode key) {
 DesktopInput::DesktopInput(EventDispatcher& dispatcher, const GLView& view)
     : dispatcher_(dispatcher), view_(view), windowSize_(view.getFrameSize()) {}
 
-Vec2 DesktopInput::windowToDesign(float x, float y) const {
+Vec2 DesktopInput::windowToFrame(float x, float y) const {
     const Size frame = view_.getFrameSize();
-    return view_.frameToDesign(
-        {x * frame.width / windowSize_.width, y * frame.height / windowSize_.height});
+    return {x * frame.width / windowSize_.width, y * frame.height / windowSize_.height};
 }
 
-Vec2 DesktopInput::normalisedToDesign(float x, float y) const {
+Vec2 DesktopInput::normalisedToFrame(float x, float y) const {
     const Size frame = view_.getFrameSize();
-    return view_.frameToDesign({x * frame.width, y * frame.height});
+    return {x * frame.width, y * frame.height};
 }
 
 bool DesktopInput::handle(const SDL_Event& event) {
@@ -77,9 +76,9 @@ void DesktopInput::handleMouseButton(const SDL_MouseButtonEvent& button) {
     if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) {
         return;
     }
-    const EventDispatcher::TouchPoint point{kMouseId,
-                                            windowToDesign(float(button.x), float(button.y))};
-    if (button.type == SDL_MOUSEBUTTONDOWN && !mouseDown_) {
+    const Vec2 frame = windowToFrame(float(button.x), float(button.y));
+    const EventDispatcher::TouchPoint point{kMouseId, view_.frameToDesign(frame)};
+    if (button.type == SDL_MOUSEBUTTONDOWN && !mouseDown_ && view_.isInViewport(frame)) {
         mouseDown_ = true;
         dispatcher_.handleTouchesBegin({point});
     } else if (button.type == SDL_MOUSEBUTTONUP && mouseDown_) {
@@ -92,7 +91,8 @@ void DesktopInput::handleMouseMotion(const SDL_MouseMotionEvent& motion) {
     if (motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) {
         return;
     }
-    dispatcher_.handleTouchesMove({{kMouseId, windowToDesign(float(motion.x), float(motion.y))}});
+    dispatcher_.handleTouchesMove(
+        {{kMouseId, view_.frameToDesign(windowToFrame(float(motion.x), float(motion.y)))}});
 }
 
 int DesktopInput::freeFingerId() const {
@@ -112,10 +112,11 @@ void DesktopInput::handleFinger(Uint32 type, const SDL_TouchFingerEvent& finger)
         return;
     }
     const auto key = std::make_pair(finger.touchId, finger.fingerId);
-    const Vec2 location = normalisedToDesign(finger.x, finger.y);
+    const Vec2 frame = normalisedToFrame(finger.x, finger.y);
+    const Vec2 location = view_.frameToDesign(frame);
     const auto it = fingers_.find(key);
     if (type == SDL_FINGERDOWN) {
-        if (it != fingers_.end()) {
+        if (it != fingers_.end() || !view_.isInViewport(frame)) {
             return;
         }
         const int id = freeFingerId();
@@ -191,7 +192,11 @@ void DesktopInput::handleWheel(const SDL_MouseWheelEvent& wheel) {
         endWheelGesture();
     }
     if (!wheelActive_) {
-        beginWheelGesture(windowToDesign(float(wheel.mouseX), float(wheel.mouseY)));
+        const Vec2 pointer = windowToFrame(float(wheel.mouseX), float(wheel.mouseY));
+        if (!view_.isInViewport(pointer)) {
+            return;
+        }
+        beginWheelGesture(view_.frameToDesign(pointer));
     }
     wheelIdle_ = 0;
     wheelHalfSpan_ += step;

@@ -20,7 +20,8 @@ class GLView;
 // with every screen finger that is down, in the order of their ids, so two moving fingers pinch.
 // The wheel zooms like a pinch about the pointer: two reserved fingers appear either side of it,
 // each wheel step moves them apart or together, and they are cancelled, not ended, after a short
-// idle, so nothing under them counts as tapped.
+// idle, so nothing under them counts as tapped. Touches, clicks and wheel turns that begin on a
+// letterbox bar reach nothing.
 class DesktopInput {
   public:
     static constexpr int kMouseId = 0;
@@ -45,8 +46,8 @@ class DesktopInput {
     bool wheelGestureActive() const { return wheelActive_; }
 
   private:
-    Vec2 windowToDesign(float x, float y) const;
-    Vec2 normalisedToDesign(float x, float y) const;
+    Vec2 windowToFrame(float x, float y) const;
+    Vec2 normalisedToFrame(float x, float y) const;
     void handleMouseButton(const SDL_MouseButtonEvent& button);
     void handleMouseMotion(const SDL_MouseMotionEvent& motion);
     void handleFinger(Uint32 type, const SDL_TouchFingerEvent& finger);

@@ -14,6 +14,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/HostRequestLog.h"
 #include "engine/services/KeyValueStore.h"
@@ -82,8 +83,9 @@ bool HeadlessRunner::screenshot(const std::string& path) {
     if (!offscreen_->isValid()) {
         return false;
     }
-    if (Scene* scene = director->getRunningScene()) {
-        offscreen_->render(*scene, director->getWinSize());
+    Scene* scene = director->getRunningScene();
+    if (scene && director->getOpenGLView()) {
+        offscreen_->renderMapped(*scene, SceneRenderer::designToFrame(*director->getOpenGLView()));
     }
     return offscreen_->savePng(path);
 }

@@ -35,10 +35,14 @@ OffscreenRenderer::~OffscreenRenderer() {
 }
 
 void OffscreenRenderer::render(const Node& root, Size designSize) {
+    renderMapped(root, SceneRenderer::designToFrame(designSize, frameSize_));
+}
+
+void OffscreenRenderer::renderMapped(const Node& root, const AffineTransform& designToFrame) {
     if (!backend_) {
         return;
     }
-    sceneRenderer_.build(root, SceneRenderer::designToFrame(designSize, frameSize_), list_);
+    sceneRenderer_.build(root, designToFrame, list_);
     backend_->clear({0, 0, 0, 255});
     backend_->submit(list_);
     SDL_RenderFlush(renderer_);

@@ -23,8 +23,10 @@ class OffscreenRenderer {
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
     bool isValid() const { return renderer_ != nullptr; }
-    // Draws the tree (design points mapped onto the frame as given) over black.
+    // Draws the tree (the design area stretched over the frame) over black.
     void render(const Node& root, Size designSize);
+    // Draws the tree over black, design points mapped as given (the bars outside stay black).
+    void renderMapped(const Node& root, const AffineTransform& designToFrame);
     SDL_Surface* surface() const { return surface_; }
     // Writes the last frame as a PNG; false (logged) on failure.
     bool savePng(const std::string& path) const;

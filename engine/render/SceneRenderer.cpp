@@ -9,7 +9,13 @@
 namespace engine {
 
 AffineTransform SceneRenderer::designToFrame(const GLView& view) {
-    return designToFrame(view.getDesignResolutionSize(), view.getFrameSize());
+    const Rect viewport = view.getViewportRect();
+    AffineTransform t;
+    t.a = view.getScaleX();
+    t.d = -view.getScaleY();
+    t.tx = viewport.getMinX();
+    t.ty = viewport.getMaxY();
+    return t;
 }
 
 AffineTransform SceneRenderer::designToFrame(Size designSize, Size frameSize) {
