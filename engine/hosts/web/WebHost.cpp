@@ -40,10 +40,6 @@ constexpr double kEarlyFraction = 0.75;
 // The host the page's dump hook reads.
 WebHost* pageHost = nullptr;
 
-double gameTime() {
-    return StateDump::tidy(Director::getInstance()->getTotalTime());
-}
-
 Size windowSize(SDL_Window* window) {
     int w = 0;
     int h = 0;
@@ -153,7 +149,7 @@ bool WebHost::start() {
     FileUtils::getInstance().setMissingFileHandler(
         [fetcher = fetcher_.get()](const std::string& name) { return fetcher->fetch(name); });
 
-    auto audio = std::make_unique<WebAudioBackend>(SdlAudioBackend::open(), gameTime);
+    auto audio = std::make_unique<WebAudioBackend>(SdlAudioBackend::open(), StateDump::gameTime);
     audio_ = audio.get();
     AudioEngine::getInstance().setBackend(std::move(audio));
     if (!openWindow()) {
@@ -238,7 +234,7 @@ void WebHost::frame() {
 
     if (!presented_) {
         presented_ = true;
-        notifyPage("firstFrame", {{"time", gameTime()}});
+        notifyPage("firstFrame", {{"time", StateDump::gameTime()}});
     }
     if (hooks_.sceneState) {
         nlohmann::json state = hooks_.sceneState();
@@ -256,30 +252,8 @@ void WebHost::frame() {
 
 nlohmann::json WebHost::dump() {
     Director* director = Director::getInstance();
-    nlohmann::json j;
-    j["time"] = gameTime();
-    j["scene"] = hooks_.sceneState ? hooks_.sceneState() : nlohmann::json(nullptr);
-    j["ended"] = director->isEnded();
-    j["root"] = StateDump::describeTree(director->getRunningScene());
-    nlohmann::json store = nlohmann::json::object();
-    for (const auto& [key, value] : KeyValueStore::getInstance().allValues()) {
-        store[key] = value;
-    }
-    j["store"] = std::move(store);
-    nlohmann::json audio = nlohmann::json::array();
-    for (const auto& call : audio_->take()) {
-        nlohmann::json c{{"op", call.op}};
-        if (call.op == "bgm" || call.op == "sfx") {
-            c["file"] = call.file;
-        }
-        if (call.op == "bgm") {
-            c["loop"] = call.loop;
-        }
-        c["t"] = call.t;
-        audio.push_back(std::move(c));
-    }
-    j["audio"] = std::move(audio);
-    j["host"] = nlohmann::json::array();
+    nlohmann::json j = StateDump::describeState(hooks_.sceneState ? hooks_.sceneState() : nullptr,
+                                                audio_->take(), {});
     const Size frame = director->getFrameSize();
     j["frame"] = {frame.width, frame.height};
     const Size design = director->getWinSize();
