@@ -18,6 +18,7 @@ constexpr const char* kAssetDir = "/assets";
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::WebHost::logToConsole();
     engine::HostOptions options;
     options.assetDir = kAssetDir;
     options.storePath = kStorePath;
