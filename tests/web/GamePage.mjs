@@ -79,12 +79,23 @@ export function findNode(dump, name) {
 }
 
 export class GamePage {
-  static async open(site, {viewport = {width: 1024, height: 768}} = {}) {
+  // `device` adds context options (a phone's isMobile, deviceScaleFactor).
+  static async open(site, {viewport = {width: 1024, height: 768}, device = {}} = {}) {
     const server = await serve(site);
     const browser = await chromium.launch({executablePath: findChromium(), args: chromiumFlags});
     const page = new GamePage(server, browser);
-    await page.newContext(viewport);
+    await page.newContext(viewport, device);
     return page;
+  }
+
+  // Another tab of the same browser profile: it shares the store and the Web Locks.
+  async openTab() {
+    const tab = new GamePage(this.server, this.browser);
+    tab.context = this.context;
+    tab.page = await this.context.newPage();
+    tab.page.on('pageerror', (error) => tab.problems.push(String(error)));
+    tab.cdp = await this.context.newCDPSession(tab.page);
+    return tab;
   }
 
   constructor(server, browser) {
@@ -95,8 +106,8 @@ export class GamePage {
     this.audio = [];
   }
 
-  async newContext(viewport) {
-    this.context = await this.browser.newContext({viewport, hasTouch: true});
+  async newContext(viewport, device = {}) {
+    this.context = await this.browser.newContext({viewport, hasTouch: true, ...device});
     this.page = await this.context.newPage();
     this.page.on('pageerror', (error) => this.problems.push(String(error)));
     this.cdp = await this.context.newCDPSession(this.page);
