@@ -14,7 +14,6 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/render/OffscreenRenderer.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/HostRequestLog.h"
 #include "engine/services/KeyValueStore.h"
@@ -78,7 +77,7 @@ bool HeadlessRunner::screenshot(const std::string& path) {
     }
     Scene* scene = director->getRunningScene();
     if (scene && director->getOpenGLView()) {
-        offscreen_->renderMapped(*scene, SceneRenderer::designToFrame(*director->getOpenGLView()));
+        offscreen_->render(*scene, *director->getOpenGLView());
     }
     return offscreen_->savePng(path);
 }

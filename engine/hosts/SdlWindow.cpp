@@ -84,7 +84,7 @@ bool SdlWindow::launch(Application& app) {
     lifecycle_ = std::make_unique<WindowLifecycle>(app);
     updateFrameSize();
     director->setDrawCallback([this, view](Scene* scene) {
-        sceneRenderer_.build(*scene, SceneRenderer::designToFrame(*view), list_);
+        sceneRenderer_.build(*scene, *view, list_);
         drew_ = true;
     });
     return true;

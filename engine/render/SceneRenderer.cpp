@@ -31,6 +31,21 @@ void SceneRenderer::build(const Node& root, const AffineTransform& toFrame, Draw
     visit(root, toFrame, 255, false, out);
 }
 
+void SceneRenderer::build(const Node& root, const GLView& view, DrawList& out) const {
+    out.clear();
+    const Rect viewport = view.getViewportRect();
+    const Size frame = view.getFrameSize();
+    const bool letterboxed =
+        viewport.size.width < frame.width || viewport.size.height < frame.height;
+    if (letterboxed) {
+        out.pushClip(viewport);
+    }
+    visit(root, designToFrame(view), 255, false, out);
+    if (letterboxed) {
+        out.popClip();
+    }
+}
+
 void SceneRenderer::visit(const Node& node, const AffineTransform& parentToFrame,
                           uint8_t parentOpacity, bool parentCascades, DrawList& out) const {
     if (!node.isVisible()) {

@@ -19,6 +19,9 @@ class SceneRenderer {
     static AffineTransform designToFrame(Size designSize, Size frameSize);
 
     void build(const Node& root, const AffineTransform& designToFrame, DrawList& out) const;
+    // The tree as the view shows it: mapped onto the frame, and clipped to the design area where
+    // letterbox bars frame it, so that nothing reaches the bars.
+    void build(const Node& root, const GLView& view, DrawList& out) const;
 
   private:
     void visit(const Node& node, const AffineTransform& parentToFrame, uint8_t parentOpacity,

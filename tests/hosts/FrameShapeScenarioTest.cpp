@@ -164,9 +164,13 @@ TEST(FrameShapeScenarioShot, ATallFrameShowsTheDesignLetterboxed) {
         return true;
     };
     const int top = (2400 - 810) / 2;
-    for (const int y : {0, top - 2, top + 810 + 1, 2399}) {
-        EXPECT_TRUE(rowIsBlack(y)) << "row " << y << " is a bar";
+    int litBarRows = 0;
+    for (int y = 0; y < 2400; ++y) {
+        if ((y < top || y >= top + 810) && !rowIsBlack(y)) {
+            ++litBarRows;
+        }
     }
+    EXPECT_EQ(litBarRows, 0) << "nothing the game draws reaches the bars";
     for (const int y : {top + 2, 1200, top + 807}) {
         EXPECT_FALSE(rowIsBlack(y)) << "row " << y << " shows the game";
     }
