@@ -69,6 +69,18 @@ export function centreOf(dump, name) {
   throw new Error(`no visible node '${name}' in scene ${JSON.stringify(dump.scene)}`);
 }
 
+// The hidden objects listed right now: visible list entries not shrunk away, by index.
+export function listedObjects(dump) {
+  const listed = [];
+  for (const {node, visible} of walk(dump.root)) {
+    const m = /^listItems\[(\d+)\]$/.exec(node.name || '');
+    if (m && visible && node.scale[0] > 0.5) {
+      listed.push(Number(m[1]));
+    }
+  }
+  return listed.sort((a, b) => a - b);
+}
+
 export function findNode(dump, name) {
   for (const {node} of walk(dump.root)) {
     if (node.name === name) {

@@ -11,7 +11,7 @@ import {join} from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {GamePage, centreOf, findChromium, findNode, walk} from './GamePage.mjs';
+import {GamePage, centreOf, findChromium, findNode, listedObjects} from './GamePage.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
@@ -24,17 +24,6 @@ const missing = [
 ].filter(([ok]) => !ok).map(([, why]) => why);
 
 const phone = {viewport: {width: 390, height: 844}, device: {isMobile: true, deviceScaleFactor: 3}};
-
-function listedObjects(dump) {
-  const listed = [];
-  for (const {node, visible} of walk(dump.root)) {
-    const m = /^listItems\[(\d+)\]$/.exec(node.name || '');
-    if (m && visible && node.scale[0] > 0.5) {
-      listed.push(Number(m[1]));
-    }
-  }
-  return listed;
-}
 
 function panelOpen(dump) {
   const panel = findNode(dump, 'compLayer');
