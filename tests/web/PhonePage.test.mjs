@@ -95,6 +95,21 @@ describe('the web version on a phone and in several tabs', {skip: missing.length
       d = await game.waitForScene(1);
       assert.equal(await game.page.locator('#turn-notice').isVisible(), false);
       assert.deepEqual(d.viewport, [0, 0, ...d.frame], 'a wide frame is filled');
+
+      // Upright again on the main menu: a tap where its play button shows does nothing, and
+      // the game goes on once turned back.
+      await game.page.setViewportSize({width: 390, height: 844});
+      await game.page.locator('#turn-notice').waitFor({state: 'visible'});
+      await game.page.waitForTimeout(300);
+      const menu = await game.dump();
+      const play = await game.pagePoint(centreOf(menu, 'playButton'));
+      await game.page.touchscreen.tap(play.x, play.y);
+      await game.page.waitForTimeout(1000);
+      d = await game.dump();
+      assert.equal(d.scene.current, 1, 'the play button took no tap');
+      assert.equal(d.time, menu.time, 'the clock stands still');
+      await game.page.setViewportSize({width: 844, height: 390});
+      await game.waitForTime(menu.time + 0.5);
       assert.deepEqual(game.problems, []);
       // The engine's info lines are info in the console, not warnings.
       const launch = console.find((m) => m.text.includes('creating the application object'));
@@ -116,6 +131,7 @@ describe('the web version on a phone and in several tabs', {skip: missing.length
       await touch(game, 'nextButton');
       await game.waitForScene(6);
       let d = await game.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go');
+      assert.equal(d.scene.stage, '1-2', 'the dump names the stage, as the runner\'s does');
       for (let i = 0; i < 10; ++i) {
         await touch(game, `rightBoxes[${i}]`);
         d = await game.waitFor((dump) => findNode(dump, `leftBoxes[${i}]`).tag === 1, `difference ${i}`);
