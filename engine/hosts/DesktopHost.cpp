@@ -7,10 +7,7 @@
 #include <system_error>
 
 #include "engine/assets/FileUtils.h"
-#include "engine/core/Application.h"
 #include "engine/core/Director.h"
-#include "engine/core/GLView.h"
-#include "engine/core/Scene.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/KeyValueStore.h"
