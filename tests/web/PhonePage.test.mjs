@@ -119,6 +119,27 @@ describe('the web version on a phone and in several tabs', {skip: missing.length
     }
   });
 
+  test('a tall window with a mouse plays in the letterboxed frame; the bars take no click', async () => {
+    const game = await GamePage.open(site, {viewport: {width: 600, height: 1000}, device: {hasTouch: false}});
+    try {
+      await game.goto('?seed=1');
+      let d = await game.waitForScene(1);
+      assert.equal(await game.evaluate('hs.upright'), false, 'no notice without a touch screen');
+      assert.ok(d.viewport[1] > 0, `letterboxed: ${JSON.stringify(d.viewport)}`);
+      assert.equal(findNode(d, 'soundButton').scale[0], 1, 'buttons shaped as at 4:3');
+      // Straight above the play button, in the top bar.
+      const play = await game.pagePoint(centreOf(d, 'playButton'));
+      await game.page.mouse.click(play.x, 20);
+      await game.page.waitForTimeout(500);
+      assert.equal((await game.dump()).scene.current, 1, 'the bar took no click');
+      await game.clickNode('playButton');
+      await game.waitForScene(2);
+      assert.deepEqual(game.problems, []);
+    } finally {
+      await game.close();
+    }
+  });
+
   test('turned, level 1 plays through both stages by taps', async () => {
     const game = await GamePage.open(site, {...phone, viewport: {width: 844, height: 390}});
     try {
