@@ -141,9 +141,12 @@ describe('the web version on a phone and in several tabs', {skip: missing.length
   });
 
   test('turned, level 1 plays through both stages by taps', async () => {
-    const game = await GamePage.open(site, {...phone, viewport: {width: 844, height: 390}});
+    const game = await GamePage.open(site, phone);
     try {
       await game.goto('?seed=1');
+      await game.waitFor((dump) => dump.scene.current === 0, 'the splash');
+      assert.equal(await game.evaluate('hs.upright'), true);
+      await game.page.setViewportSize({width: 844, height: 390});
       await game.waitForScene(1);
       assert.equal(await game.evaluate('hs.upright'), false);
       await clearFirstStage(game, touch);
