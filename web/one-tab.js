@@ -62,7 +62,7 @@
     if (onGameEvent) {
       onGameEvent(name, detail);
     }
-    if (name === 'firstFrame' || name === 'ended') {
+    if (name === 'firstFrame' || name === 'ended' || name === 'failed') {
       firstFrame();
     }
   };

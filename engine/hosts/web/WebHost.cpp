@@ -123,6 +123,7 @@ bool WebHost::start() {
     AudioEngine::getInstance().setBackend(std::move(audio));
     if (!openWindow() || !window_.launch(app_)) {
         stopLoop();
+        notifyPage("failed", nlohmann::json::object());
         return false;
     }
     pageHost = this;

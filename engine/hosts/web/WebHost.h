@@ -24,9 +24,9 @@ class WebAudioBackend;
 // The page provides: the assets every screen needs under options.assetDir, the list of the
 // others at kFetchListPath and the files themselves at kFetchBaseUrl. It hears of the game
 // through Module.onGameEvent(name, detail) with "firstFrame", "scene" (whenever the scene state
-// changes), "ended" and "stopped", and may read the state dump through hs_web_dump(), hold the
-// game in the background through hs_web_hold(1) (and let it go on with hs_web_hold(0)), and stop
-// it for good through hs_web_stop().
+// changes), "ended", "stopped" and "failed" (the game could not start), and may read the state
+// dump through hs_web_dump(), hold the game in the background through hs_web_hold(1) (and let it
+// go on with hs_web_hold(0)), and stop it for good through hs_web_stop().
 class WebHost {
   public:
     // What only the game knows: its record of scene types, as in the headless runner's dump.
