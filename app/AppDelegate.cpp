@@ -24,9 +24,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::GLView* view = director->getOpenGLView();
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                   engine::ResolutionPolicy::FixedHeight);
-    const engine::Size frame = view->getFrameSize();
-    gc->buttonScaleX = computeButtonScaleX(frame.width, frame.height);
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ExactFit);
+    // Buttons are kept in shape for the part of the frame that shows the design area: a frame
+    // narrower than it shows it letterboxed, unstretched.
+    const engine::Size frame = view->getViewportRect().size;
+    gc->buttonScaleX = computeButtonScaleX(frame.width, frame.height);
     // Images are used at their pixel size as design points.
     director->setContentScaleFactor(1.0f);
     director->setDisplayStats(false);

@@ -14,26 +14,27 @@ std::unique_ptr<engine::Application> createApplication() {
     return std::make_unique<AppDelegate>();
 }
 
+nlohmann::json sceneState() {
+    const auto* gc = GameController::getInstance();
+    nlohmann::json state{{"current", gc->currentSceneType}, {"previous", gc->previousSceneType}};
+    // The stage on screen, as its panel names it ("12-2"): the panel is built only when the
+    // stage ends, and tools that play need to know which stage they are in before that.
+    if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
+        for (const engine::Node* child : scene->getChildren()) {
+            if (const auto* stage = dynamic_cast<const StageLayer*>(child)) {
+                state["stage"] = stage->stageName();
+            }
+        }
+    }
+    return state;
+}
+
 engine::HeadlessRunner::Hooks headlessHooks() {
     engine::HeadlessRunner::Hooks hooks;
     hooks.requestScene = [](int type, int arg) {
         GameController::getInstance()->createScene(type, arg, 0);
     };
-    hooks.sceneState = [] {
-        const auto* gc = GameController::getInstance();
-        nlohmann::json state{{"current", gc->currentSceneType},
-                             {"previous", gc->previousSceneType}};
-        // The stage on screen, as its panel names it ("12-2"): the panel is built only when the
-        // stage ends, and tools that play need to know which stage they are in before that.
-        if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
-            for (const engine::Node* child : scene->getChildren()) {
-                if (const auto* stage = dynamic_cast<const StageLayer*>(child)) {
-                    state["stage"] = stage->stageName();
-                }
-            }
-        }
-        return state;
-    };
+    hooks.sceneState = sceneState;
     return hooks;
 }
 

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/GameController.h"
 #include "engine/hosts/HostOptions.h"
 #include "engine/hosts/web/WebHost.h"
@@ -20,6 +18,7 @@ constexpr const char* kAssetDir = "/assets";
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::WebHost::logToConsole();
     engine::HostOptions options;
     options.assetDir = kAssetDir;
     options.storePath = kStorePath;
@@ -32,11 +31,7 @@ int main(int argc, char** argv) {
     // Both outlive main: the browser runs the frames after it returns.
     static std::unique_ptr<engine::Application> app = game::createApplication();
     engine::WebHost::Hooks hooks;
-    hooks.sceneState = [] {
-        const auto* gc = game::GameController::getInstance();
-        return nlohmann::json{{"current", gc->currentSceneType},
-                              {"previous", gc->previousSceneType}};
-    };
+    hooks.sceneState = game::sceneState;
     static engine::WebHost host(*app, options, hooks);
     return host.start() ? 0 : 1;
 }

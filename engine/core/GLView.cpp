@@ -67,21 +67,32 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
 }
 
 void GLView::updateMapping() {
+    viewport_ = Rect(0, 0, frameSize_.width, frameSize_.height);
     scaleX_ = frameSize_.width / designSize_.width;
     scaleY_ = frameSize_.height / designSize_.height;
     if (policy_ == ResolutionPolicy::FixedHeight) {
         // The visible design width follows the frame's aspect at the design height.
         scaleX_ = scaleY_;
         designSize_.width = frameSize_.width / scaleX_;
+    } else if (scaleY_ > scaleX_) {
+        // Stretching a tall frame would make every round thing an upright oval and every row of
+        // buttons overflow: the design area keeps its own aspect instead.
+        scaleY_ = scaleX_;
+        viewport_.size.height = designSize_.height * scaleY_;
+        viewport_.origin.y = (frameSize_.height - viewport_.size.height) / 2;
     }
 }
 
+bool GLView::isInViewport(Vec2 p) const {
+    return viewport_.containsPoint(p);
+}
+
 Vec2 GLView::frameToDesign(Vec2 p) const {
-    return {p.x / scaleX_, (frameSize_.height - p.y) / scaleY_};
+    return {(p.x - viewport_.origin.x) / scaleX_, (viewport_.getMaxY() - p.y) / scaleY_};
 }
 
 Vec2 GLView::designToFrame(Vec2 p) const {
-    return {p.x * scaleX_, frameSize_.height - p.y * scaleY_};
+    return {viewport_.origin.x + p.x * scaleX_, viewport_.getMaxY() - p.y * scaleY_};
 }
 
 }  // namespace engine

@@ -10,7 +10,10 @@
 namespace engine {
 
 enum class ResolutionPolicy {
-    ExactFit,     // the whole design area fills the frame, stretched on x and y independently
+    // The whole design area fills the frame, stretched on x and y independently. A frame
+    // narrower than the design area is not squeezed: the design area keeps its aspect across
+    // the frame's width, centred between bars above and below.
+    ExactFit,
     FixedHeight,  // the design height fills the frame; the design width follows the frame aspect
 };
 
@@ -42,6 +45,11 @@ class GLView {
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
+    // The part of the frame the design area covers, in frame pixels with its origin at the
+    // corner nearest the frame's top-left: the whole frame but for letterbox bars.
+    Rect getViewportRect() const { return viewport_; }
+    // Whether a frame pixel shows the design area, not a bar.
+    bool isInViewport(Vec2 framePoint) const;
     // Frame pixels (origin top-left) to design points (origin bottom-left), and back.
     Vec2 frameToDesign(Vec2 framePoint) const;
     Vec2 designToFrame(Vec2 designPoint) const;
@@ -54,6 +62,7 @@ class GLView {
     Size frameSize_;
     Size designSize_;
     ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+    Rect viewport_;
     float scaleX_ = 1;
     float scaleY_ = 1;
 };

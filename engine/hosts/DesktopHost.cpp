@@ -6,18 +6,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include <SDL2/SDL_image.h>
-
 #include "engine/assets/FileUtils.h"
-#include "engine/core/Application.h"
 #include "engine/core/Director.h"
-#include "engine/core/GLView.h"
-#include "engine/core/Scene.h"
-#include "engine/hosts/DesktopInput.h"
 #include "engine/hosts/FramePacer.h"
-#include "engine/hosts/WindowLifecycle.h"
 #include "engine/nodes/ParticleSystem.h"
-#include "engine/render/SdlRenderBackend.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
@@ -34,20 +26,6 @@ constexpr Uint32 kIdleWaitMs = 100;
 const char* nonEmptyEnv(const char* name) {
     const char* value = std::getenv(name);
     return value && *value ? value : nullptr;
-}
-
-Size windowSize(SDL_Window* window) {
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    return {float(w), float(h)};
-}
-
-Size outputSize(SDL_Renderer* renderer) {
-    int w = 0;
-    int h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    return {float(w), float(h)};
 }
 
 }  // namespace
@@ -106,54 +84,21 @@ void DesktopHost::openStore() {
 }
 
 bool DesktopHost::openWindow() {
-    // Touch screens send fingers; without these, each touch would also arrive as a mouse click
-    // and each click as a touch.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::error("cannot start the video system: %s", SDL_GetError());
-        return false;
-    }
-    int width = int(options_.frameSize.width);
-    int height = int(options_.frameSize.height);
-    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    SdlWindow::Spec spec;
+    spec.width = int(options_.frameSize.width);
+    spec.height = int(options_.frameSize.height);
+    // Shown once the application has named its view, so the title never changes in sight.
+    spec.windowFlags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    spec.softwareFallback = true;
     if (options_.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        spec.windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-            width = mode.w;
-            height = mode.h;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            spec.width = mode.w;
+            spec.height = mode.h;
         }
     }
-    // Shown once the application has named its view, so the title never changes in sight.
-    window_ =
-        SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (!window_) {
-        Log::error("cannot open a %dx%d window: %s", width, height, SDL_GetError());
-        return false;
-    }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) {
-        Log::info("no accelerated renderer (%s); drawing in software", SDL_GetError());
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer_) {
-        Log::error("cannot start a renderer: %s", SDL_GetError());
-        return false;
-    }
-    backend_ = std::make_unique<SdlRenderBackend>(renderer_);
-    return true;
-}
-
-void DesktopHost::updateFrameSize() {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    const Size frame = outputSize(renderer_);
-    if (view && frame.width > 0 && frame.height > 0 && frame != view->getFrameSize()) {
-        view->setFrameSize(frame);
-    }
-    if (input_) {
-        input_->setWindowSize(windowSize(window_));
-    }
+    return window_.open(spec);
 }
 
 void DesktopHost::handleEvent(const SDL_Event& event) {
@@ -162,33 +107,7 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
         quitRequested_ = true;
         return;
     }
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        updateFrameSize();
-    }
-    if (lifecycle_->handle(event)) {
-        return;
-    }
-    input_->handle(event);
-}
-
-bool DesktopHost::capture(const std::string& path) const {
-    const Size frame = outputSize(renderer_);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, int(frame.width), int(frame.height),
-                                                          32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        Log::error("cannot make a surface for the capture: %s", SDL_GetError());
-        return false;
-    }
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
-                                   surface->pitch) == 0;
-    if (!ok) {
-        Log::error("cannot read the window's pixels: %s", SDL_GetError());
-    } else if (IMG_SavePNG(surface, path.c_str()) != 0) {
-        Log::error("cannot write capture '%s': %s", path.c_str(), IMG_GetError());
-        ok = false;
-    }
-    SDL_FreeSurface(surface);
-    return ok;
+    window_.handle(event);
 }
 
 void DesktopHost::step(double seconds) {
@@ -202,52 +121,27 @@ void DesktopHost::step(double seconds) {
     if (target) {
         seconds = std::clamp(*target - director->getTotalTime(), 0.0, seconds);
     }
-    input_->advance(seconds);
-    drew_ = false;
-    director->mainLoop(float(seconds));
-    backend_->clear({0, 0, 0, 255});
-    if (drew_) {
-        backend_->submit(list_);
-    }
+    window_.step(seconds);
     const double now = director->getTotalTime();
     if (options_.captureAt && now >= *options_.captureAt - kTimeTolerance) {
-        capture(options_.capturePath);
+        window_.capture(options_.capturePath);
         options_.captureAt.reset();
         quitRequested_ = true;
     }
     if (options_.quitAfter && now >= *options_.quitAfter - kTimeTolerance) {
         quitRequested_ = true;
     }
-    SDL_RenderPresent(renderer_);
+    window_.present();
 }
 
 int DesktopHost::run() {
     openStore();
     AudioEngine::getInstance().setBackend(SdlAudioBackend::open());
-    if (!openWindow()) {
-        return 1;
-    }
-    app_.initGLContextAttrs();
-    GLView::setDefaultFrameSize(outputSize(renderer_));
-    if (!app_.applicationDidFinishLaunching()) {
-        Log::error("the application failed to launch");
+    if (!openWindow() || !window_.launch(app_)) {
         return 1;
     }
     Director* director = Director::getInstance();
-    GLView* view = director->getOpenGLView();
-    if (!view) {
-        Log::error("the application made no view");
-        return 1;
-    }
-    SDL_SetWindowTitle(window_, view->getViewName().c_str());
-    input_ = std::make_unique<DesktopInput>(*director->getEventDispatcher(), *view);
-    lifecycle_ = std::make_unique<WindowLifecycle>(app_);
-    updateFrameSize();
-    director->setDrawCallback([this, view](Scene* scene) {
-        sceneRenderer_.build(*scene, SceneRenderer::designToFrame(*view), list_);
-        drew_ = true;
-    });
-    SDL_ShowWindow(window_);
+    window_.show();
 
     const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
     const auto seconds = [ticksPerSecond] {
@@ -268,7 +162,7 @@ int DesktopHost::run() {
             director->mainLoop(0);
             break;
         }
-        if (lifecycle_->inBackground() || !director->isAnimating()) {
+        if (window_.inBackground() || !director->isAnimating()) {
             SDL_WaitEventTimeout(nullptr, int(kIdleWaitMs));
             pacer.restart(seconds());
             continue;
@@ -290,18 +184,7 @@ int DesktopHost::run() {
 }
 
 void DesktopHost::shutDown() {
-    input_.reset();
-    lifecycle_.reset();
-    Director::resetInstance();
-    backend_.reset();
-    if (renderer_) {
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
-    }
-    if (window_) {
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
+    window_.close();
     AudioEngine::getInstance().setBackend(nullptr);
     KeyValueStore::getInstance().close();
     SDL_Quit();

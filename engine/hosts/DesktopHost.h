@@ -7,15 +7,11 @@
 #include <SDL2/SDL.h>
 
 #include "engine/hosts/HostOptions.h"
-#include "engine/render/DrawList.h"
-#include "engine/render/SceneRenderer.h"
+#include "engine/hosts/SdlWindow.h"
 
 namespace engine {
 
 class Application;
-class DesktopInput;
-class SdlRenderBackend;
-class WindowLifecycle;
 
 // Runs an application in an SDL window on the real clock: mouse, touch screen, wheel and keys
 // as input, SDL_mixer for sound, the player's store on disk.
@@ -44,21 +40,12 @@ class DesktopHost {
     bool openWindow();
     void openStore();
     void handleEvent(const SDL_Event& event);
-    void updateFrameSize();
     void step(double seconds);
-    bool capture(const std::string& path) const;
     void shutDown();
 
     Application& app_;
     HostOptions options_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlRenderBackend> backend_;
-    std::unique_ptr<DesktopInput> input_;
-    std::unique_ptr<WindowLifecycle> lifecycle_;
-    SceneRenderer sceneRenderer_;
-    DrawList list_;
-    bool drew_ = false;
+    SdlWindow window_;
     bool quitRequested_ = false;
 };
 

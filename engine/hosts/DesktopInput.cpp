@@ -32,15 +32,14 @@ std::optional<KeyCode> keyCodeFor(SDL_Keycode key) {
 DesktopInput::DesktopInput(EventDispatcher& dispatcher, const GLView& view)
     : dispatcher_(dispatcher), view_(view), windowSize_(view.getFrameSize()) {}
 
-Vec2 DesktopInput::windowToDesign(float x, float y) const {
+Vec2 DesktopInput::windowToFrame(float x, float y) const {
     const Size frame = view_.getFrameSize();
-    return view_.frameToDesign(
-        {x * frame.width / windowSize_.width, y * frame.height / windowSize_.height});
+    return {x * frame.width / windowSize_.width, y * frame.height / windowSize_.height};
 }
 
-Vec2 DesktopInput::normalisedToDesign(float x, float y) const {
+Vec2 DesktopInput::normalisedToFrame(float x, float y) const {
     const Size frame = view_.getFrameSize();
-    return view_.frameToDesign({x * frame.width, y * frame.height});
+    return {x * frame.width, y * frame.height};
 }
 
 bool DesktopInput::handle(const SDL_Event& event) {
@@ -77,9 +76,9 @@ void DesktopInput::handleMouseButton(const SDL_MouseButtonEvent& button) {
     if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) {
         return;
     }
-    const EventDispatcher::TouchPoint point{kMouseId,
-                                            windowToDesign(float(button.x), float(button.y))};
-    if (button.type == SDL_MOUSEBUTTONDOWN && !mouseDown_) {
+    const Vec2 frame = windowToFrame(float(button.x), float(button.y));
+    const EventDispatcher::TouchPoint point{kMouseId, view_.frameToDesign(frame)};
+    if (button.type == SDL_MOUSEBUTTONDOWN && !mouseDown_ && view_.isInViewport(frame)) {
         mouseDown_ = true;
         dispatcher_.handleTouchesBegin({point});
     } else if (button.type == SDL_MOUSEBUTTONUP && mouseDown_) {
@@ -94,7 +93,8 @@ void DesktopInput::handleMouseMotion(const SDL_MouseMotionEvent& motion) {
     }
     // The drag lets go of the pinch pivot by itself.
     wheelPivot_.reset();
-    dispatcher_.handleTouchesMove({{kMouseId, windowToDesign(float(motion.x), float(motion.y))}});
+    dispatcher_.handleTouchesMove(
+        {{kMouseId, view_.frameToDesign(windowToFrame(float(motion.x), float(motion.y)))}});
 }
 
 int DesktopInput::freeFingerId() const {
@@ -114,10 +114,11 @@ void DesktopInput::handleFinger(Uint32 type, const SDL_TouchFingerEvent& finger)
         return;
     }
     const auto key = std::make_pair(finger.touchId, finger.fingerId);
-    const Vec2 location = normalisedToDesign(finger.x, finger.y);
+    const Vec2 frame = normalisedToFrame(finger.x, finger.y);
+    const Vec2 location = view_.frameToDesign(frame);
     const auto it = fingers_.find(key);
     if (type == SDL_FINGERDOWN) {
-        if (it != fingers_.end()) {
+        if (it != fingers_.end() || !view_.isInViewport(frame)) {
             return;
         }
         const int id = freeFingerId();
@@ -200,7 +201,11 @@ void DesktopInput::handleWheel(const SDL_MouseWheelEvent& wheel) {
         // Fingers cannot go further: lift them and start again at the middle of the range.
         endWheelGesture();
     }
-    const Vec2 pointer = windowToDesign(float(wheel.mouseX), float(wheel.mouseY));
+    const Vec2 framePoint = windowToFrame(float(wheel.mouseX), float(wheel.mouseY));
+    if (!view_.isInViewport(framePoint)) {
+        return;
+    }
+    const Vec2 pointer = view_.frameToDesign(framePoint);
     if (wheelPivot_ && *wheelPivot_ != pointer) {
         endWheelGesture();
         releasePivot(pointer);

@@ -23,7 +23,8 @@ class GLView;
 // each wheel step moves them apart or together, and they are cancelled, not ended, after a short
 // idle, so nothing under them counts as tapped. A pinch handler may keep its pivot where a pinch
 // first moved until a one-finger drag, so a step with the pointer elsewhere first lifts the
-// fingers and drags a reserved finger by nothing, then pinches anew about the pointer.
+// fingers and drags a reserved finger by nothing, then pinches anew about the pointer. Touches,
+// clicks and wheel turns that begin on a letterbox bar reach nothing.
 class DesktopInput {
   public:
     static constexpr int kMouseId = 0;
@@ -49,8 +50,8 @@ class DesktopInput {
     bool wheelGestureActive() const { return wheelActive_; }
 
   private:
-    Vec2 windowToDesign(float x, float y) const;
-    Vec2 normalisedToDesign(float x, float y) const;
+    Vec2 windowToFrame(float x, float y) const;
+    Vec2 normalisedToFrame(float x, float y) const;
     void handleMouseButton(const SDL_MouseButtonEvent& button);
     void handleMouseMotion(const SDL_MouseMotionEvent& motion);
     void handleFinger(Uint32 type, const SDL_TouchFingerEvent& finger);

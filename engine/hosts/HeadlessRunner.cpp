@@ -21,24 +21,17 @@
 #include "engine/services/RecordingAudioBackend.h"
 
 namespace engine {
-namespace {
-
-double gameTime() {
-    return StateDump::tidy(Director::getInstance()->getTotalTime());
-}
-
-}  // namespace
 
 HeadlessRunner::HeadlessRunner(Application& app, HostOptions options, Hooks hooks)
     : app_(app), options_(std::move(options)), hooks_(std::move(hooks)) {
     FileUtils::getInstance().setSearchRoot(options_.assetDir);
     // Without a store path a headless run keeps nothing: it must never touch a player's data.
     KeyValueStore::getInstance().open(options_.storePath.empty() ? ":memory:" : options_.storePath);
-    auto audio = std::make_unique<RecordingAudioBackend>(gameTime);
+    auto audio = std::make_unique<RecordingAudioBackend>(StateDump::gameTime);
     audio_ = audio.get();
     AudioEngine::getInstance().setBackend(std::move(audio));
     HostRequestLog::getInstance().setRecording(true);
-    HostRequestLog::getInstance().setClock(gameTime);
+    HostRequestLog::getInstance().setClock(StateDump::gameTime);
     GLView::setDefaultFrameSize(options_.frameSize);
     if (options_.seed) {
         ParticleSystem::setRandomSeed(*options_.seed);
@@ -82,8 +75,9 @@ bool HeadlessRunner::screenshot(const std::string& path) {
     if (!offscreen_->isValid()) {
         return false;
     }
-    if (Scene* scene = director->getRunningScene()) {
-        offscreen_->render(*scene, director->getWinSize());
+    Scene* scene = director->getRunningScene();
+    if (scene && director->getOpenGLView()) {
+        offscreen_->render(*scene, *director->getOpenGLView());
     }
     return offscreen_->savePng(path);
 }
@@ -99,41 +93,8 @@ int HeadlessRunner::freeTouchId() const {
 
 nlohmann::json HeadlessRunner::dump() {
     launch();
-    Director* director = Director::getInstance();
-    nlohmann::json j;
-    j["time"] = gameTime();
-    j["scene"] = hooks_.sceneState ? hooks_.sceneState() : nlohmann::json(nullptr);
-    j["ended"] = director->isEnded();
-    j["root"] = StateDump::describeTree(director->getRunningScene());
-    nlohmann::json store = nlohmann::json::object();
-    for (const auto& [key, value] : KeyValueStore::getInstance().allValues()) {
-        store[key] = value;
-    }
-    j["store"] = std::move(store);
-    nlohmann::json audio = nlohmann::json::array();
-    for (const auto& call : audio_->take()) {
-        nlohmann::json c{{"op", call.op}};
-        if (call.op == "bgm" || call.op == "sfx") {
-            c["file"] = call.file;
-        }
-        if (call.op == "bgm") {
-            c["loop"] = call.loop;
-        }
-        c["t"] = call.t;
-        audio.push_back(std::move(c));
-    }
-    j["audio"] = std::move(audio);
-    nlohmann::json host = nlohmann::json::array();
-    for (const auto& request : HostRequestLog::getInstance().take()) {
-        nlohmann::json r{{"op", request.name}};
-        if (request.arg) {
-            r["arg"] = *request.arg;
-        }
-        r["t"] = StateDump::number(request.t);
-        host.push_back(std::move(r));
-    }
-    j["host"] = std::move(host);
-    return j;
+    return StateDump::describeState(hooks_.sceneState ? hooks_.sceneState() : nullptr,
+                                    audio_->take(), HostRequestLog::getInstance().take());
 }
 
 void HeadlessRunner::execute(const ScriptCommand& c, std::ostream& out, std::ostream& err) {

@@ -2,10 +2,57 @@
 
 #include <cmath>
 
+#include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/NodeDescription.h"
+#include "engine/core/Scene.h"
+#include "engine/services/KeyValueStore.h"
 
 namespace engine {
+
+nlohmann::json StateDump::describeState(nlohmann::json sceneState,
+                                        const std::vector<RecordingAudioBackend::Call>& audio,
+                                        const std::vector<HostRequest>& host) {
+    Director* director = Director::getInstance();
+    nlohmann::json j;
+    j["time"] = gameTime();
+    j["scene"] = std::move(sceneState);
+    j["ended"] = director->isEnded();
+    j["root"] = describeTree(director->getRunningScene());
+    nlohmann::json store = nlohmann::json::object();
+    for (const auto& [key, value] : KeyValueStore::getInstance().allValues()) {
+        store[key] = value;
+    }
+    j["store"] = std::move(store);
+    nlohmann::json sound = nlohmann::json::array();
+    for (const auto& call : audio) {
+        nlohmann::json c{{"op", call.op}};
+        if (call.op == "bgm" || call.op == "sfx") {
+            c["file"] = call.file;
+        }
+        if (call.op == "bgm") {
+            c["loop"] = call.loop;
+        }
+        c["t"] = call.t;
+        sound.push_back(std::move(c));
+    }
+    j["audio"] = std::move(sound);
+    nlohmann::json requests = nlohmann::json::array();
+    for (const auto& request : host) {
+        nlohmann::json r{{"op", request.name}};
+        if (request.arg) {
+            r["arg"] = *request.arg;
+        }
+        r["t"] = number(request.t);
+        requests.push_back(std::move(r));
+    }
+    j["host"] = std::move(requests);
+    return j;
+}
+
+double StateDump::gameTime() {
+    return tidy(Director::getInstance()->getTotalTime());
+}
 
 double StateDump::tidy(double value) {
     if (!std::isfinite(value)) {

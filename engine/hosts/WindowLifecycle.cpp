@@ -11,23 +11,32 @@ bool WindowLifecycle::handle(const SDL_Event& event) {
     switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            if (!background_) {
-                background_ = true;
-                app_.applicationDidEnterBackground();
-            }
+            update(true, held_);
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
-            if (background_) {
-                background_ = false;
-                app_.applicationWillEnterForeground();
-            }
+            update(false, held_);
             break;
         default:
             break;
     }
     return true;
+}
+
+void WindowLifecycle::setHeld(bool held) {
+    update(hidden_, held);
+}
+
+void WindowLifecycle::update(bool hidden, bool held) {
+    const bool wasBackground = inBackground();
+    hidden_ = hidden;
+    held_ = held;
+    if (!wasBackground && inBackground()) {
+        app_.applicationDidEnterBackground();
+    } else if (wasBackground && !inBackground()) {
+        app_.applicationWillEnterForeground();
+    }
 }
 
 }  // namespace engine

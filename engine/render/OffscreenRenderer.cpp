@@ -39,6 +39,18 @@ void OffscreenRenderer::render(const Node& root, Size designSize) {
         return;
     }
     sceneRenderer_.build(root, SceneRenderer::designToFrame(designSize, frameSize_), list_);
+    draw();
+}
+
+void OffscreenRenderer::render(const Node& root, const GLView& view) {
+    if (!backend_) {
+        return;
+    }
+    sceneRenderer_.build(root, view, list_);
+    draw();
+}
+
+void OffscreenRenderer::draw() {
     backend_->clear({0, 0, 0, 255});
     backend_->submit(list_);
     SDL_RenderFlush(renderer_);

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class GLView;
 class Node;
 class SdlRenderBackend;
 
@@ -23,13 +24,17 @@ class OffscreenRenderer {
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
     bool isValid() const { return renderer_ != nullptr; }
-    // Draws the tree (design points mapped onto the frame as given) over black.
+    // Draws the tree (the design area stretched over the frame) over black.
     void render(const Node& root, Size designSize);
+    // Draws the tree over black as the view shows it (letterbox bars stay black).
+    void render(const Node& root, const GLView& view);
     SDL_Surface* surface() const { return surface_; }
     // Writes the last frame as a PNG; false (logged) on failure.
     bool savePng(const std::string& path) const;
 
   private:
+    void draw();
+
     Size frameSize_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

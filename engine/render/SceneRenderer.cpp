@@ -9,7 +9,13 @@
 namespace engine {
 
 AffineTransform SceneRenderer::designToFrame(const GLView& view) {
-    return designToFrame(view.getDesignResolutionSize(), view.getFrameSize());
+    const Rect viewport = view.getViewportRect();
+    AffineTransform t;
+    t.a = view.getScaleX();
+    t.d = -view.getScaleY();
+    t.tx = viewport.getMinX();
+    t.ty = viewport.getMaxY();
+    return t;
 }
 
 AffineTransform SceneRenderer::designToFrame(Size designSize, Size frameSize) {
@@ -23,6 +29,21 @@ AffineTransform SceneRenderer::designToFrame(Size designSize, Size frameSize) {
 void SceneRenderer::build(const Node& root, const AffineTransform& toFrame, DrawList& out) const {
     out.clear();
     visit(root, toFrame, 255, false, out);
+}
+
+void SceneRenderer::build(const Node& root, const GLView& view, DrawList& out) const {
+    out.clear();
+    const Rect viewport = view.getViewportRect();
+    const Size frame = view.getFrameSize();
+    const bool letterboxed =
+        viewport.size.width < frame.width || viewport.size.height < frame.height;
+    if (letterboxed) {
+        out.pushClip(viewport);
+    }
+    visit(root, designToFrame(view), 255, false, out);
+    if (letterboxed) {
+        out.popClip();
+    }
 }
 
 void SceneRenderer::visit(const Node& node, const AffineTransform& parentToFrame,

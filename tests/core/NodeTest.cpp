@@ -187,6 +187,28 @@ TEST(GLViewTest, DesignResolutionPolicies) {
     expectNear(view->frameToDesign({0, 1080}), {0, 0}, "frame bottom-left");
     expectNear(view->frameToDesign({1920, 0}), {1024, 768}, "frame top-right");
     expectNear(view->designToFrame({512, 384}), {960, 540}, "centre");
+    EXPECT_EQ(view->getViewportRect(), engine::Rect(0, 0, 1920, 1080));
+}
+
+// A frame narrower than the design is letterboxed, never squeezed; any other frame is filled.
+TEST(GLViewTest, ExactFitLetterboxesOnlyFramesNarrowerThanTheDesign) {
+    struct Case {
+        engine::Size frame;
+        engine::Rect viewport;
+    };
+    for (const Case& c :
+         {Case{{390, 844}, {0, 275.75f, 390, 292.5f}}, Case{{1536, 2048}, {0, 448, 1536, 1152}},
+          Case{{1024, 768}, {0, 0, 1024, 768}}, Case{{2400, 1080}, {0, 0, 2400, 1080}}}) {
+        auto view = engine::GLView::createWithFrameSize("v", c.frame);
+        view->setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);
+        const engine::Rect r = view->getViewportRect();
+        EXPECT_EQ(r, c.viewport) << c.frame.width << "x" << c.frame.height;
+        EXPECT_EQ(view->getDesignResolutionSize(), engine::Size(1024, 768));
+        expectNear(view->designToFrame({0, 0}), {r.getMinX(), r.getMaxY()}, "design origin");
+        expectNear(view->frameToDesign({r.getMaxX(), r.getMinY()}), {1024, 768}, "top right");
+        EXPECT_TRUE(view->isInViewport({c.frame.width / 2, c.frame.height / 2}));
+        EXPECT_EQ(view->isInViewport({c.frame.width / 2, 1}), r.getMinY() == 0);
+    }
 }
 
 TEST_F(NodeTest, DirectorEndStopsTheFrameLoop) {

@@ -286,3 +286,24 @@ TEST_F(DesktopInputTest, KeysMapToTheGamesCodesOnPressAndRelease) {
 }
 
 }  // namespace
+
+// A frame taller than the design shows it letterboxed: 400x900 puts 300-pixel bars above and
+// below it. What begins on a bar reaches nothing; a finger that began on the game may move on.
+TEST_F(DesktopInputTest, TouchesThatBeginOnALetterboxBarReachNothing) {
+    view_->setFrameSize({400, 900});
+    input_->setWindowSize({400, 900});
+    mouseButton(SDL_MOUSEBUTTONDOWN, 200, 100);
+    mouseMotion(200, 450);
+    mouseButton(SDL_MOUSEBUTTONUP, 200, 450);
+    finger(SDL_FINGERDOWN, 4, 0.5f, 0.9f);
+    finger(SDL_FINGERMOTION, 4, 0.5f, 0.5f);
+    finger(SDL_FINGERUP, 4, 0.5f, 0.5f);
+    wheel(1, 200, 850);
+    input_->advance(1);
+    EXPECT_EQ(take(), Strings{});
+
+    mouseButton(SDL_MOUSEBUTTONDOWN, 200, 450);
+    mouseMotion(0, 0);
+    mouseButton(SDL_MOUSEBUTTONUP, 0, 0);
+    EXPECT_EQ(take(), (Strings{"began 0@512,384", "moved 0@0,1536", "ended 0@0,1536"}));
+}

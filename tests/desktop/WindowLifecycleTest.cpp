@@ -45,4 +45,23 @@ TEST(WindowLifecycle, EachTripOutOfSightIsOneBackgroundAndOneForeground) {
     EXPECT_FALSE(lifecycle.handle(key));
 }
 
+// A page holds the game while the device is upright; hiding and holding overlap, and the game
+// comes back only when neither lasts.
+TEST(WindowLifecycle, AHeldGameStaysInTheBackgroundUntilShownAndReleased) {
+    RecordingApp app;
+    engine::WindowLifecycle lifecycle(app);
+    lifecycle.setHeld(true);
+    lifecycle.setHeld(true);
+    lifecycle.handle(windowEvent(SDL_WINDOWEVENT_HIDDEN));
+    lifecycle.handle(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    EXPECT_TRUE(lifecycle.inBackground());
+    EXPECT_EQ(app.calls, std::vector<std::string>{"background"});
+    lifecycle.handle(windowEvent(SDL_WINDOWEVENT_HIDDEN));
+    lifecycle.setHeld(false);
+    EXPECT_TRUE(lifecycle.inBackground());
+    lifecycle.handle(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    EXPECT_FALSE(lifecycle.inBackground());
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+}
+
 }  // namespace

@@ -69,6 +69,18 @@ export function centreOf(dump, name) {
   throw new Error(`no visible node '${name}' in scene ${JSON.stringify(dump.scene)}`);
 }
 
+// The hidden objects listed right now: visible list entries not shrunk away, by index.
+export function listedObjects(dump) {
+  const listed = [];
+  for (const {node, visible} of walk(dump.root)) {
+    const m = /^listItems\[(\d+)\]$/.exec(node.name || '');
+    if (m && visible && node.scale[0] > 0.5) {
+      listed.push(Number(m[1]));
+    }
+  }
+  return listed.sort((a, b) => a - b);
+}
+
 export function findNode(dump, name) {
   for (const {node} of walk(dump.root)) {
     if (node.name === name) {
@@ -79,12 +91,23 @@ export function findNode(dump, name) {
 }
 
 export class GamePage {
-  static async open(site, {viewport = {width: 1024, height: 768}} = {}) {
+  // `device` adds context options (a phone's isMobile, deviceScaleFactor).
+  static async open(site, {viewport = {width: 1024, height: 768}, device = {}} = {}) {
     const server = await serve(site);
     const browser = await chromium.launch({executablePath: findChromium(), args: chromiumFlags});
     const page = new GamePage(server, browser);
-    await page.newContext(viewport);
+    await page.newContext(viewport, device);
     return page;
+  }
+
+  // Another tab of the same browser profile: it shares the store and the Web Locks.
+  async openTab() {
+    const tab = new GamePage(this.server, this.browser);
+    tab.context = this.context;
+    tab.page = await this.context.newPage();
+    tab.page.on('pageerror', (error) => tab.problems.push(String(error)));
+    tab.cdp = await this.context.newCDPSession(tab.page);
+    return tab;
   }
 
   constructor(server, browser) {
@@ -95,8 +118,8 @@ export class GamePage {
     this.audio = [];
   }
 
-  async newContext(viewport) {
-    this.context = await this.browser.newContext({viewport, hasTouch: true});
+  async newContext(viewport, device = {}) {
+    this.context = await this.browser.newContext({viewport, hasTouch: true, ...device});
     this.page = await this.context.newPage();
     this.page.on('pageerror', (error) => this.problems.push(String(error)));
     this.cdp = await this.context.newCDPSession(this.page);

@@ -13,7 +13,7 @@ import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {GamePage, centreOf, findChromium, findNode, walk} from './GamePage.mjs';
+import {GamePage, centreOf, findChromium, findNode, listedObjects} from './GamePage.mjs';
 import {compareImages, decodePng} from './Png.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -63,17 +63,6 @@ function watchAudio() {
     hsAudio.context.hsAnalyser.getFloatTimeDomainData(samples);
     return samples.reduce((peak, s) => Math.max(peak, Math.abs(s)), 0);
   };
-}
-
-function listedObjects(dump) {
-  const listed = [];
-  for (const {node, visible} of walk(dump.root)) {
-    const m = /^listItems\[(\d+)\]$/.exec(node.name || '');
-    if (m && visible && node.scale[0] > 0.5) {
-      listed.push(Number(m[1]));
-    }
-  }
-  return listed.sort((a, b) => a - b);
 }
 
 function sceneScale(dump) {

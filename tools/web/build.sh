@@ -57,7 +57,7 @@ done
 python3 /usr/share/emscripten/tools/file_packager.py "$site/shared.data" --no-node \
   --preload "$stage/assets@/assets" "$stage/web@/web" --js-output="$site/shared.js" \
   >"$web/package.log" 2>&1 || { cat "$web/package.log" >&2; exit 1; }
-cp web/index.html "$web/game/game.js" "$web/game/game.wasm" "$site/"
+cp web/index.html web/one-tab.js web/page-life.js "$web/game/game.js" "$web/game/game.wasm" "$site/"
 
 shared=$(stat -c %s "$site/shared.data")
 wasm=$(stat -c %s "$site/game.wasm")

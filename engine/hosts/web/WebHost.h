@@ -8,17 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/hosts/HostOptions.h"
-#include "engine/render/DrawList.h"
-#include "engine/render/SceneRenderer.h"
+#include "engine/hosts/SdlWindow.h"
 
 namespace engine {
 
 class Application;
-class DesktopInput;
-class SdlRenderBackend;
 class WebAssetFetcher;
 class WebAudioBackend;
-class WindowLifecycle;
 
 // Runs an application in a browser page: the canvas as its window (WebGL through SDL's
 // renderer), frames from the browser's animation callback, mouse, touch, wheel and keys as on
@@ -28,7 +24,9 @@ class WindowLifecycle;
 // The page provides: the assets every screen needs under options.assetDir, the list of the
 // others at kFetchListPath and the files themselves at kFetchBaseUrl. It hears of the game
 // through Module.onGameEvent(name, detail) with "firstFrame", "scene" (whenever the scene state
-// changes) and "ended", and may read the state dump through hs_web_dump().
+// changes), "ended", "stopped" and "failed" (the game could not start), and may read the state
+// dump through hs_web_dump(), hold the game in the background through hs_web_hold(1) (and let it
+// go on with hs_web_hold(0)), and stop it for good through hs_web_stop().
 class WebHost {
   public:
     // What only the game knows: its record of scene types, as in the headless runner's dump.
@@ -40,6 +38,10 @@ class WebHost {
     static constexpr const char* kFetchListPath = "/web/fetched-assets.txt";
     static constexpr const char* kFetchBaseUrl = "assets/";
 
+    // Sends the engine's log to the browser's console, each line at its level; called before
+    // anything logs.
+    static void logToConsole();
+
     WebHost(Application& app, HostOptions options, Hooks hooks);
     ~WebHost();
     WebHost(const WebHost&) = delete;
@@ -50,14 +52,21 @@ class WebHost {
     bool start();
 
     // The headless runner's dump of the current state; "audio" holds the calls since the last
-    // dump and "host" stays empty (the page offers no ads, share sheet or store). Added:
-    // "frame" and "design" (the canvas in pixels, the design area in points), "fetched" (assets
-    // fetched so far: files, bytes) and "sound" (whether an audio device opened).
+    // dump and "host" stays empty (the page offers no ads, share sheet or store). Added: "frame"
+    // and "design" (the canvas in pixels, the design area in points), "viewport" (the part of the
+    // canvas the design area covers: x and y from the top left, width and height, in pixels),
+    // "fetched" (assets fetched so far: files, bytes) and "sound" (whether an audio device
+    // opened).
     nlohmann::json dump();
+    // Keeps the game in the background, clock stopped and input ignored, from the next frame
+    // after the first until released (a page that asks the player to turn the device).
+    void hold(bool held);
+    // Ends play in this page: the game goes to the background and no frame runs again, so
+    // nothing more is written to the store (another page takes over).
+    void stop();
 
   private:
     bool openWindow();
-    void updateFrameSize();
     void handleEvent(const SDL_Event& event);
     void frame();
     void stopLoop();
@@ -68,15 +77,9 @@ class WebHost {
     Hooks hooks_;
     std::unique_ptr<WebAssetFetcher> fetcher_;
     WebAudioBackend* audio_ = nullptr;  // owned by the audio engine
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlRenderBackend> backend_;
-    std::unique_ptr<DesktopInput> input_;
-    std::unique_ptr<WindowLifecycle> lifecycle_;
-    SceneRenderer sceneRenderer_;
-    DrawList list_;
-    bool drew_ = false;
+    SdlWindow window_;
     bool presented_ = false;
+    bool held_ = false;
     bool looping_ = false;
     bool running_ = false;
     double last_ = 0;
