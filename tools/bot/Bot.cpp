@@ -84,14 +84,30 @@ bool near(Vec2 a, Vec2 b) {
 
 Bot::Bot(HeadlessSession& session, Options options) : session_(session), options_(options) {}
 
-DumpTree Bot::look() {
-    loads_.poll();
-    return DumpTree(session_.dump());
+Bot::Look Bot::look() {
+    if (!now_) {
+        now_ = std::make_shared<const DumpTree>(session_.look());
+        loads_.poll();
+    }
+    return now_;
 }
 
 void Bot::step(const std::string& line) {
-    session_.run(line);
+    if (auto problem = session_.run(line)) {
+        if (ruleBroken_.empty()) {
+            ruleBroken_ = "the runner refused '" + line + "': " + *problem;
+        }
+        return;
+    }
+    ++lines_;
     loads_.poll();
+    before_ = std::move(now_);
+    now_ = std::make_shared<const DumpTree>(session_.look());
+    const auto broken = checker_.check(line, session_.runningScene(), before_.get(), *now_);
+    if (!broken.empty() && ruleBroken_.empty()) {
+        ruleBroken_ = "rule " + broken.front().invariant + " broken at line " +
+                      std::to_string(lines_) + " ('" + line + "'): " + broken.front().what;
+    }
 }
 
 void Bot::tap(Vec2 p) {
@@ -114,30 +130,29 @@ void Bot::swipe(Vec2 from, float dx) {
     wait(0.5);
 }
 
-std::optional<DumpTree> Bot::waitFor(const std::function<bool(const DumpTree&)>& test,
-                                     double timeout, double every) {
+Bot::Look Bot::waitFor(const std::function<bool(const DumpTree&)>& test, double timeout,
+                       double every) {
     for (double waited = 0;; waited += every) {
-        DumpTree t = look();
-        if (test(t)) {
+        Look t = look();
+        if (test(*t)) {
             return t;
         }
         if (waited >= timeout || session_.ended()) {
-            return std::nullopt;
+            return nullptr;
         }
         wait(every);
     }
 }
 
 int Bot::storedProgress() {
-    const DumpTree t = look();
-    const auto& store = t.json()["store"];
-    const auto it = store.find("level");
-    return it == store.end() ? 0 : toInt(it->get<std::string>());
+    const Look t = look();
+    const auto it = t->store().find("level");
+    return it == t->store().end() ? 0 : toInt(it->second);
 }
 
 std::string Bot::panelTitle() {
-    const DumpTree t = look();
-    const Node* title = t.find("compTitle");
+    const Look t = look();
+    const Node* title = t->find("compTitle");
     return title ? title->image() : std::string();
 }
 
@@ -182,6 +197,11 @@ bool Bot::play() {
         if (enterStage(level, stage, r.problem)) {
             r = stage == 1 ? playHidden(level) : playDifferences(level);
         }
+        if (!ruleBroken_.empty()) {
+            r.cleared = false;
+            r.problem = ruleBroken_;
+            ruleBroken_.clear();
+        }
         results_.push_back(r);
         if (!options_.quiet || !r.cleared) {
             if (r.cleared) {
@@ -204,7 +224,8 @@ bool Bot::enterStage(int level, int stage, std::string& problem) {
     const std::string label = std::to_string(level) + "-" + std::to_string(stage);
     std::string lastScreen;
     for (int attempt = 0; attempt < 60; ++attempt) {
-        DumpTree t = look();
+        const Look held = look();
+        const DumpTree& t = *held;
         const std::string screen = t.screen();
         if (screen != lastScreen) {
             lastScreen = screen;
@@ -416,7 +437,8 @@ Bot::StageResult Bot::playHidden(int level) {
     }
 
     for (;;) {
-        const DumpTree t = look();
+        const Look held = look();
+        const DumpTree& t = *held;
         const Node* found = t.find("foundLabel");
         if (found && found->text() == "10/10") {
             break;
@@ -485,7 +507,8 @@ Bot::StageResult Bot::playDifferences(int level) {
     }
 
     for (int turn = 0;; ++turn) {
-        const DumpTree t = look();
+        const Look held = look();
+        const DumpTree& t = *held;
         const Node* found = t.find("foundLabel");
         if (found && found->text() == "10/10") {
             break;
@@ -515,11 +538,11 @@ Bot::StageResult Bot::playDifferences(int level) {
 }
 
 void Bot::readPanel(StageResult& r, int expectedProgress) {
-    const DumpTree now = look();
-    const auto& store = now.json()["store"];
+    const Look now = look();
+    const DumpTree::Store& store = now->store();
     const auto rated = store.find("RateDone");
-    const bool ratePrompt = r.stage == 2 && r.level % 10 == 0 &&
-                            (rated == store.end() || rated->get<std::string>() != "true");
+    const bool ratePrompt =
+        r.stage == 2 && r.level % 10 == 0 && (rated == store.end() || rated->second != "true");
     const auto panel = waitFor(
         [ratePrompt](const DumpTree& t) {
             const Node* comp = t.find("compLayer");
@@ -552,9 +575,9 @@ void Bot::readPanel(StageResult& r, int expectedProgress) {
         const Node* star = panel->find(indexed("stars", k));
         r.stars += star && star->image() == "level_screen_star_1.png" ? 1 : 0;
     }
-    const auto& saved = panel->json()["store"];
+    const DumpTree::Store& saved = panel->store();
     const auto progress = saved.find("level");
-    const int level = progress == saved.end() ? 0 : toInt(progress->get<std::string>());
+    const int level = progress == saved.end() ? 0 : toInt(progress->second);
     if (r.score != 9 * r.secondsLeft) {
         r.problem = "the panel scores " + std::to_string(r.score) + " for " +
                     std::to_string(r.secondsLeft) + " s left";
