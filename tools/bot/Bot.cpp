@@ -104,6 +104,7 @@ void Bot::step(const std::string& line) {
     before_ = std::move(now_);
     now_ = std::make_shared<const DumpTree>(session_.look());
     const auto broken = checker_.check(line, session_.runningScene(), before_.get(), *now_);
+    rulesBroken_ += long(broken.size());
     if (!broken.empty() && ruleBroken_.empty()) {
         ruleBroken_ = "rule " + broken.front().invariant + " broken at line " +
                       std::to_string(lines_) + " ('" + line + "'): " + broken.front().what;
@@ -450,10 +451,12 @@ Bot::StageResult Bot::playHidden(int level) {
         }
         bool tapped = false;
         for (int i = 0; i < kObjects; ++i) {
-            // A player taps an object once its name has settled in the list.
+            // A player taps an object once its name has settled in the list; on odd levels a
+            // quick one taps it the moment the name shows there, still growing.
             const Node* entry = t.find(indexed("listItems", i));
             const Node* object = t.find(indexed("objects", i));
-            if (!grown(entry) || !object || !object->enabled().value_or(false)) {
+            const bool listed = level % 2 == 1 ? entry && entry->shown : grown(entry);
+            if (!listed || !object || !object->enabled().value_or(false)) {
                 continue;
             }
             const auto p = touchPoint(t, *object);
@@ -464,6 +467,9 @@ Bot::StageResult Bot::playHidden(int level) {
             tapped = true;
         }
         wait(tapped ? 0.1 : 0.2);
+    }
+    if (level % 5 == 0) {
+        pauseAcrossTheClear();
     }
     readPanel(r, 2 * level - 1);
     r.gameSeconds = session_.gameTime() - start;
@@ -535,6 +541,25 @@ Bot::StageResult Bot::playDifferences(int level) {
     readPanel(r, 2 * level);
     r.gameSeconds = session_.gameTime() - start;
     return r;
+}
+
+void Bot::pauseAcrossTheClear() {
+    auto press = [this](const char* name) {
+        const Look t = look();
+        const Node* n = t->find(name);
+        const auto p = n && t->pressable(*n) ? touchPoint(*t, *n) : std::nullopt;
+        if (p) {
+            tap(*p);
+        }
+        return p.has_value();
+    };
+    // The stage is cleared half a second after its last find: pause before that, let the clear
+    // and the panel come under the pause overlay, then resume.
+    if (press("pauseButton")) {
+        wait(2.5);
+        press("resumeButton");
+        wait(0.2);
+    }
 }
 
 void Bot::readPanel(StageResult& r, int expectedProgress) {

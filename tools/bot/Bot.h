@@ -51,6 +51,7 @@ class Bot {
     // A log line about the store (an error reading or writing it), for the rules.
     void storeTrouble(std::string message) { checker_.storeTrouble(std::move(message)); }
     long lines() const { return lines_; }
+    long rulesBroken() const { return rulesBroken_; }
 
   private:
     using Look = std::shared_ptr<const DumpTree>;
@@ -73,6 +74,8 @@ class Bot {
 
     StageResult playHidden(int level);
     StageResult playDifferences(int level);
+    // A player who pauses between the last find and the clear, and resumes once the panel is up.
+    void pauseAcrossTheClear();
     // Waits for the panel of a cleared stage, reads it and checks the saved progress.
     void readPanel(StageResult& r, int expectedProgress);
 
@@ -87,6 +90,7 @@ class Bot {
     Look now_;
     Look before_;
     long lines_ = 0;
+    long rulesBroken_ = 0;
     std::string ruleBroken_;  // the first rule broken since the last stage result
     std::vector<StageResult> results_;
     float width_ = 1024;

@@ -113,7 +113,12 @@ int main(int argc, char** argv) {
         "decoded again in %.2f s; wall / decode = %.2f\n",
         wall, session.gameTime(), bot.textureLoads().loads().size(), decode.skipped, decode.seconds,
         decode.seconds > 0 ? wall / decode.seconds : 0.0);
-    std::printf("the monkey's rules held after each of the %ld lines played\n", bot.lines());
+    if (bot.rulesBroken() == 0) {
+        std::printf("the monkey's rules held after each of the %ld lines played\n", bot.lines());
+    } else {
+        std::printf("the monkey's rules broke %ld times in %ld lines played\n", bot.rulesBroken(),
+                    bot.lines());
+    }
     std::printf("store left in %s\n", host.storePath.c_str());
     engine::Log::setSink(printed);
     return ok ? 0 : 1;
