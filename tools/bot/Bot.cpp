@@ -524,19 +524,23 @@ Bot::StageResult Bot::playDifferences(int level) {
             r.problem = "time ran out with " + (found ? found->text() : "?") + " found";
             return r;
         }
-        for (int i = 0; i < kObjects; ++i) {
+        bool tapped = false;
+        for (int i = 0; i < kObjects && !tapped; ++i) {
             const Node* box = t.find(indexed(i % 2 == turn % 2 ? "leftBoxes" : "rightBoxes", i));
             const Node* left = t.find(indexed("leftBoxes", i));
             if (!box || !left || left->tag == 1) {
                 continue;
             }
+            // One difference a look: a tap where two overlap finds the lower one. A find shows
+            // in the frame of its tap, so the next look can follow at once.
             if (const auto p = touchPoint(t, *box)) {
                 tap(*p);
-                // One difference a look: a tap where two overlap finds the lower one.
-                break;
+                tapped = true;
             }
         }
-        wait(0.05);
+        if (!tapped) {
+            wait(0.05);
+        }
     }
     readPanel(r, 2 * level);
     r.gameSeconds = session_.gameTime() - start;
@@ -582,7 +586,7 @@ void Bot::readPanel(StageResult& r, int expectedProgress) {
             }
             return !ratePrompt || grown(t.find("rateLayer"));
         },
-        8, 0.25);
+        8, 0.5);
     if (!panel) {
         r.problem = "no completion panel";
         return;
