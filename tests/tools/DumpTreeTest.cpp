@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/hosts/HostOptions.h"
 #include "tools/driver/DumpTree.h"
@@ -108,23 +109,35 @@ TEST_F(DumpTreeTest, TheFrontItemIsWhatTheTouchPresses) {
     EXPECT_FLOAT_EQ(look().find("levelPopup")->scaleX(), 0.0f);
 }
 
-// The bot reads the running scene instead of a dump: both must give the same tree and state.
+// The bot reads the running scene instead of a dump: both must give the same tree and state, but
+// for the leaves that nothing finds or presses, which the read of the scene leaves out.
 TEST_F(DumpTreeTest, AReadOfTheRunningSceneIsTheDumpsTree) {
     auto expectSame = [](const DumpTree& live, const DumpTree& dumped) {
+        std::vector<const DumpTree::Node*> kept;
+        for (const DumpTree::Node& d : dumped.nodes()) {
+            if (!d.name.empty() || !d.children.empty() || DumpTree::isMenuItem(d)) {
+                kept.push_back(&d);
+            }
+        }
         EXPECT_EQ(live.screen(), dumped.screen());
         EXPECT_EQ(live.stage(), dumped.stage());
         EXPECT_EQ(live.state().current, dumped.state().current);
         EXPECT_EQ(live.state().previous, dumped.state().previous);
         EXPECT_EQ(live.state().time, dumped.state().time);
         EXPECT_EQ(live.store(), dumped.store());
-        ASSERT_EQ(live.nodes().size(), dumped.nodes().size()) << live.screen();
+        ASSERT_EQ(live.nodes().size(), kept.size()) << live.screen();
         for (size_t i = 0; i < live.nodes().size(); ++i) {
             const DumpTree::Node& l = live.nodes()[i];
-            const DumpTree::Node& d = dumped.nodes()[i];
+            const DumpTree::Node& d = *kept[i];
             const std::string what = l.type + " '" + l.name + "' on " + live.screen();
             EXPECT_EQ(l.name, d.name) << what;
             EXPECT_EQ(l.tag, d.tag) << what;
-            EXPECT_EQ(l.children, d.children) << what;
+            EXPECT_EQ(l.parent < 0, d.parent < 0) << what;
+            if (l.parent >= 0 && d.parent >= 0) {
+                EXPECT_EQ(live.nodes()[size_t(l.parent)].name,
+                          dumped.nodes()[size_t(d.parent)].name)
+                    << what;
+            }
             EXPECT_EQ(l.shown, d.shown) << what;
             EXPECT_EQ(l.text(), d.text()) << what;
             EXPECT_EQ(l.image(), d.image()) << what;

@@ -574,17 +574,9 @@ void Bot::readPanel(StageResult& r, int expectedProgress) {
         r.stage == 2 && r.level % 10 == 0 && (rated == store.end() || rated->second != "true");
     const auto panel = waitFor(
         [ratePrompt](const DumpTree& t) {
+            // The stars have their images from the start; they only pop in after the panel.
             const Node* comp = t.find("compLayer");
-            if (!comp || !grown(comp)) {
-                return false;
-            }
-            for (int k = 0; k < 5; ++k) {
-                const Node* star = t.find(indexed("stars", k));
-                if (!star || star->actions() > 0) {
-                    return false;
-                }
-            }
-            return !ratePrompt || grown(t.find("rateLayer"));
+            return comp && grown(comp) && (!ratePrompt || grown(t.find("rateLayer")));
         },
         8, 0.5);
     if (!panel) {

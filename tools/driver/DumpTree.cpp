@@ -5,6 +5,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/hosts/StateDump.h"
+#include "engine/nodes/MenuItem.h"
 
 namespace tools {
 namespace {
@@ -233,6 +234,10 @@ int DumpTree::add(const engine::Node& live, int parent) {
     node.hasWorld = true;
     const int index = place(std::move(node), parent);
     for (const engine::Node* child : live.getChildren()) {
+        if (!child->getChildrenCount() && child->getName().empty() &&
+            !dynamic_cast<const engine::MenuItem*>(child)) {
+            continue;
+        }
         const int c = add(*child, index);
         nodes_[size_t(index)].children.push_back(c);
     }

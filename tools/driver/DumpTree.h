@@ -64,8 +64,9 @@ class DumpTree {
     };
 
     explicit DumpTree(nlohmann::json dump);
-    // The tree under `root` as a dump would show it at this moment, with the rest of the state.
-    // `expectedNodes` sizes the tables up front (the last tree's size is a good guess).
+    // The tree under `root` as a dump would show it at this moment, with the rest of the state,
+    // but for the nodes that nothing can find or press: leaves without a name that are no menu
+    // item. `expectedNodes` sizes the tables up front (the last tree's size is a good guess).
     DumpTree(const engine::Node* root, State state, size_t expectedNodes = 0);
 
     // The dump the tree was read from; null for a tree read from the running scene.
