@@ -558,11 +558,12 @@ void Bot::pauseAcrossTheClear() {
         return p.has_value();
     };
     // The stage is cleared half a second after its last find: pause before that, let the clear
-    // and the panel come under the pause overlay, then resume.
+    // and the panel come under the pause overlay, then resume and stay for more than one tick of
+    // the clock, which must not move again.
     if (press("pauseButton")) {
         wait(2.5);
         press("resumeButton");
-        wait(0.2);
+        wait(1.2);
     }
 }
 
