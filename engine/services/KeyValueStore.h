@@ -58,6 +58,9 @@ class KeyValueStore {
     int getIntegerForKey(const std::string& key, int defaultValue = 0);
     bool setIntegerForKey(const std::string& key, int value);
     std::map<std::string, std::string> allValues();
+    // The session's values as last read or set, without asking the file: allValues() as long as
+    // no other program writes the file. For tools that look at the store after every step.
+    const std::map<std::string, std::string>& sessionValues() const { return values_; }
 
     // Leading white space and a sign, then digits up to the first non-digit; no digits gives 0,
     // values beyond 32 bits give the nearest limit.

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/hosts/HostOptions.h"
 #include "tools/driver/DumpTree.h"
@@ -32,12 +33,12 @@ class DumpTreeTest : public ::testing::Test {
     static void expectWorldRectsAgree(const DumpTree& t) {
         int compared = 0;
         for (const DumpTree::Node& n : t.nodes()) {
-            const auto& world = (*n.json)["world"];
             const engine::Vec2 s = n.size();
             const engine::Rect r = n.world.applyToRect(engine::Rect(0, 0, s.x, s.y));
             const float expected[] = {r.getMinX(), r.getMinY(), r.getMaxX(), r.getMaxY()};
+            const float world[] = {n.d.worldMinX, n.d.worldMinY, n.d.worldMaxX, n.d.worldMaxY};
             for (size_t k = 0; k < 4; ++k) {
-                EXPECT_NEAR(expected[k], world[k].get<double>(), 0.25)
+                EXPECT_NEAR(expected[k], world[k], 0.25)
                     << n.type << " '" << n.name << "' bound " << k << " on " << t.screen();
             }
             ++compared;
@@ -106,6 +107,57 @@ TEST_F(DumpTreeTest, TheFrontItemIsWhatTheTouchPresses) {
 
     run("tap " + std::to_string(c.x) + " " + std::to_string(c.y));
     EXPECT_FLOAT_EQ(look().find("levelPopup")->scaleX(), 0.0f);
+}
+
+// The bot reads the running scene instead of a dump: both must give the same tree and state, but
+// for the leaves that nothing finds or presses, which the read of the scene leaves out.
+TEST_F(DumpTreeTest, AReadOfTheRunningSceneIsTheDumpsTree) {
+    auto expectSame = [](const DumpTree& live, const DumpTree& dumped) {
+        std::vector<const DumpTree::Node*> kept;
+        for (const DumpTree::Node& d : dumped.nodes()) {
+            if (!d.name.empty() || !d.children.empty() || DumpTree::isMenuItem(d)) {
+                kept.push_back(&d);
+            }
+        }
+        EXPECT_EQ(live.screen(), dumped.screen());
+        EXPECT_EQ(live.stage(), dumped.stage());
+        EXPECT_EQ(live.state().current, dumped.state().current);
+        EXPECT_EQ(live.state().previous, dumped.state().previous);
+        EXPECT_EQ(live.state().time, dumped.state().time);
+        EXPECT_EQ(live.store(), dumped.store());
+        ASSERT_EQ(live.nodes().size(), kept.size()) << live.screen();
+        for (size_t i = 0; i < live.nodes().size(); ++i) {
+            const DumpTree::Node& l = live.nodes()[i];
+            const DumpTree::Node& d = *kept[i];
+            const std::string what = l.type + " '" + l.name + "' on " + live.screen();
+            EXPECT_EQ(l.name, d.name) << what;
+            EXPECT_EQ(l.tag, d.tag) << what;
+            EXPECT_EQ(l.parent < 0, d.parent < 0) << what;
+            if (l.parent >= 0 && d.parent >= 0) {
+                EXPECT_EQ(live.nodes()[size_t(l.parent)].name,
+                          dumped.nodes()[size_t(d.parent)].name)
+                    << what;
+            }
+            EXPECT_EQ(l.shown, d.shown) << what;
+            EXPECT_EQ(l.text(), d.text()) << what;
+            EXPECT_EQ(l.image(), d.image()) << what;
+            EXPECT_EQ(l.enabled(), d.enabled()) << what;
+            EXPECT_EQ(l.actions(), d.actions()) << what;
+            EXPECT_EQ(l.scaleX(), d.scaleX()) << what;
+            EXPECT_EQ(l.position(), d.position()) << what;
+            EXPECT_EQ(live.worldRect(l).origin, dumped.worldRect(d).origin) << what;
+        }
+    };
+    run("scene 1 0");
+    run("wait 0.3");  // the title still dropping in
+    expectSame(session_->look(), look());
+    run("scene 5 4");
+    run("wait 2.7");
+    run("tap 500 400");
+    expectSame(session_->look(), look());
+    run("scene 6 4");
+    run("wait 2.5");
+    expectSame(session_->look(), look());
 }
 
 }  // namespace

@@ -65,4 +65,24 @@ TEST(MonkeyReplayTest, AReplayStopsAtTheLineThatBreaksARule) {
     EXPECT_NE(out.find("event 4: level-step"), std::string::npos) << out;
 }
 
+TEST(MonkeyReplayTest, AGameThatEndsBeforeTheEventsFailsTheRun) {
+    testsupport::TempDir dir;
+    const std::string script = dir.file("exit.script");
+    // The exit prompt's yes ends the app while two events are still to run.
+    testsupport::writeFile(script,
+                           "# monkey seed=4 frame=1024x768\n"
+                           "wait 2.5\n"
+                           "key back\n"
+                           "wait 2\n"
+                           "tap 412 334\n"
+                           "wait 0.5\n"
+                           "wait 1\n"
+                           "wait 1\n");
+    EXPECT_EQ(runMonkey("--replay " + script, dir.file("out")), 1);
+    const std::string out = readFile(dir.file("out"));
+    EXPECT_NE(out.find("runs-to-the-end: the game ended with 2 of 7 events still to run"),
+              std::string::npos)
+        << out;
+}
+
 }  // namespace

@@ -75,14 +75,31 @@ bool near(Vec2 a, Vec2 b) {
 
 Bot::Bot(HeadlessSession& session, Options options) : session_(session), options_(options) {}
 
-DumpTree Bot::look() {
-    loads_.poll();
-    return DumpTree(session_.dump());
+Bot::Look Bot::look() {
+    if (!now_) {
+        now_ = std::make_shared<const DumpTree>(session_.look());
+        loads_.poll();
+    }
+    return now_;
 }
 
 void Bot::step(const std::string& line) {
-    session_.run(line);
+    if (auto problem = session_.run(line)) {
+        if (ruleBroken_.empty()) {
+            ruleBroken_ = "the runner refused '" + line + "': " + *problem;
+        }
+        return;
+    }
+    ++lines_;
     loads_.poll();
+    before_ = std::move(now_);
+    now_ = std::make_shared<const DumpTree>(session_.look());
+    const auto broken = checker_.check(line, session_.runningScene(), before_.get(), *now_);
+    rulesBroken_ += long(broken.size());
+    if (!broken.empty() && ruleBroken_.empty()) {
+        ruleBroken_ = "rule " + broken.front().invariant + " broken at line " +
+                      std::to_string(lines_) + " ('" + line + "'): " + broken.front().what;
+    }
 }
 
 void Bot::tap(Vec2 p) {
@@ -105,30 +122,29 @@ void Bot::swipe(Vec2 from, float dx) {
     wait(0.5);
 }
 
-std::optional<DumpTree> Bot::waitFor(const std::function<bool(const DumpTree&)>& test,
-                                     double timeout, double every) {
+Bot::Look Bot::waitFor(const std::function<bool(const DumpTree&)>& test, double timeout,
+                       double every) {
     for (double waited = 0;; waited += every) {
-        DumpTree t = look();
-        if (test(t)) {
+        Look t = look();
+        if (test(*t)) {
             return t;
         }
         if (waited >= timeout || session_.ended()) {
-            return std::nullopt;
+            return nullptr;
         }
         wait(every);
     }
 }
 
 int Bot::storedProgress() {
-    const DumpTree t = look();
-    const auto& store = t.json()["store"];
-    const auto it = store.find("level");
-    return it == store.end() ? 0 : toInt(it->get<std::string>());
+    const Look t = look();
+    const auto it = t->store().find("level");
+    return it == t->store().end() ? 0 : toInt(it->second);
 }
 
 std::string Bot::panelTitle() {
-    const DumpTree t = look();
-    const Node* title = t.find("compTitle");
+    const Look t = look();
+    const Node* title = t->find("compTitle");
     return title ? title->image() : std::string();
 }
 
@@ -173,6 +189,11 @@ bool Bot::play() {
         if (enterStage(level, stage, r.problem)) {
             r = stage == 1 ? playHidden(level) : playDifferences(level);
         }
+        if (!ruleBroken_.empty()) {
+            r.cleared = false;
+            r.problem = ruleBroken_;
+            ruleBroken_.clear();
+        }
         results_.push_back(r);
         if (!options_.quiet || !r.cleared) {
             if (r.cleared) {
@@ -195,7 +216,8 @@ bool Bot::enterStage(int level, int stage, std::string& problem) {
     const std::string label = std::to_string(level) + "-" + std::to_string(stage);
     std::string lastScreen;
     for (int attempt = 0; attempt < 60; ++attempt) {
-        DumpTree t = look();
+        const Look held = look();
+        const DumpTree& t = *held;
         const std::string screen = t.screen();
         if (screen != lastScreen) {
             lastScreen = screen;
@@ -402,7 +424,8 @@ Bot::StageResult Bot::playHidden(int level) {
     }
 
     for (;;) {
-        const DumpTree t = look();
+        const Look held = look();
+        const DumpTree& t = *held;
         const Node* found = t.find("foundLabel");
         if (found && found->text() == "10/10") {
             break;
@@ -414,10 +437,12 @@ Bot::StageResult Bot::playHidden(int level) {
         }
         bool tapped = false;
         for (int i = 0; i < kObjects; ++i) {
-            // A player taps an object once its name has settled in the list.
+            // A player taps an object once its name has settled in the list; on odd levels a
+            // quick one taps it the moment the name shows there, still growing.
             const Node* entry = t.find(indexed("listItems", i));
             const Node* object = t.find(indexed("objects", i));
-            if (!grown(entry) || !object || !object->enabled().value_or(false)) {
+            const bool listed = level % 2 == 1 ? entry && entry->shown : grown(entry);
+            if (!listed || !object || !object->enabled().value_or(false)) {
                 continue;
             }
             const auto p = touchPoint(t, *object);
@@ -428,6 +453,9 @@ Bot::StageResult Bot::playHidden(int level) {
             tapped = true;
         }
         wait(tapped ? 0.1 : 0.2);
+    }
+    if (level % 5 == 0) {
+        pauseAcrossTheClear();
     }
     readPanel(r, 2 * level - 1);
     r.gameSeconds = session_.gameTime() - start;
@@ -471,7 +499,8 @@ Bot::StageResult Bot::playDifferences(int level) {
     }
 
     for (int turn = 0;; ++turn) {
-        const DumpTree t = look();
+        const Look held = look();
+        const DumpTree& t = *held;
         const Node* found = t.find("foundLabel");
         if (found && found->text() == "10/10") {
             break;
@@ -481,46 +510,62 @@ Bot::StageResult Bot::playDifferences(int level) {
             r.problem = "time ran out with " + (found ? found->text() : "?") + " found";
             return r;
         }
-        for (int i = 0; i < kObjects; ++i) {
+        bool tapped = false;
+        for (int i = 0; i < kObjects && !tapped; ++i) {
             const Node* box = t.find(indexed(i % 2 == turn % 2 ? "leftBoxes" : "rightBoxes", i));
             const Node* left = t.find(indexed("leftBoxes", i));
             if (!box || !left || left->tag == 1) {
                 continue;
             }
+            // One difference a look: a tap where two overlap finds the lower one. A find shows
+            // in the frame of its tap, so the next look can follow at once.
             if (const auto p = touchPoint(t, *box)) {
                 tap(*p);
-                // One difference a look: a tap where two overlap finds the lower one.
-                break;
+                tapped = true;
             }
         }
-        wait(0.05);
+        if (!tapped) {
+            wait(0.05);
+        }
     }
     readPanel(r, 2 * level);
     r.gameSeconds = session_.gameTime() - start;
     return r;
 }
 
+void Bot::pauseAcrossTheClear() {
+    auto press = [this](const char* name) {
+        const Look t = look();
+        const Node* n = t->find(name);
+        const auto p = n && t->pressable(*n) ? touchPoint(*t, *n) : std::nullopt;
+        if (p) {
+            tap(*p);
+        }
+        return p.has_value();
+    };
+    // The stage is cleared half a second after its last find: pause before that, let the clear
+    // and the panel come under the pause overlay, then resume and stay for more than one tick of
+    // the clock, which must not move again.
+    if (press("pauseButton")) {
+        wait(2.5);
+        press("resumeButton");
+        wait(1.2);
+    }
+}
+
 void Bot::readPanel(StageResult& r, int expectedProgress) {
-    const DumpTree now = look();
-    const auto& store = now.json()["store"];
+    const Look now = look();
+    const DumpTree::Store& store = now->store();
     const auto rated = store.find("RateDone");
-    const bool ratePrompt = r.stage == 2 && r.level % 10 == 0 &&
-                            (rated == store.end() || rated->get<std::string>() != "true");
+    const bool ratePrompt =
+        r.stage == 2 && r.level % 10 == 0 && (rated == store.end() || rated->second != "true");
     const auto panel = waitFor(
         [ratePrompt](const DumpTree& t) {
+            // The stars have their images from the start; they only pop in after the panel.
             const Node* comp = t.find("compLayer");
-            if (!comp || !grown(comp)) {
-                return false;
-            }
-            for (int k = 0; k < 5; ++k) {
-                const Node* star = t.find(indexed("stars", k));
-                if (!star || star->actions() > 0) {
-                    return false;
-                }
-            }
-            return !ratePrompt || grown(t.find("rateLayer"));
+            return comp && grown(comp) && (!ratePrompt || grown(t.find("rateLayer")));
         },
-        8, 0.25);
+        8, 0.5);
     if (!panel) {
         r.problem = "no completion panel";
         return;
@@ -538,9 +583,9 @@ void Bot::readPanel(StageResult& r, int expectedProgress) {
         const Node* star = panel->find(indexed("stars", k));
         r.stars += star && star->image() == "level_screen_star_1.png" ? 1 : 0;
     }
-    const auto& saved = panel->json()["store"];
+    const DumpTree::Store& saved = panel->store();
     const auto progress = saved.find("level");
-    const int level = progress == saved.end() ? 0 : toInt(progress->get<std::string>());
+    const int level = progress == saved.end() ? 0 : toInt(progress->second);
     if (r.score != 9 * r.secondsLeft) {
         r.problem = "the panel scores " + std::to_string(r.score) + " for " +
                     std::to_string(r.secondsLeft) + " s left";

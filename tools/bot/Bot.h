@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,13 +9,16 @@
 #include "engine/core/Vec2.h"
 #include "tools/driver/DumpTree.h"
 #include "tools/driver/TextureLoadLog.h"
+#include "tools/monkey/InvariantChecker.h"
 
 namespace tools {
 
 class HeadlessSession;
 
 // A player that goes through the whole game by touch, reading the screen from the state dump and
-// the level data files: the menus to each stage, every object and difference, the panels.
+// the level data files: the menus to each stage, every object and difference, the panels. After
+// every line it plays, the monkey's rules are checked on the state; a broken rule fails the
+// stage it was broken in.
 class Bot {
   public:
     struct Options {
@@ -44,16 +48,22 @@ class Bot {
     const TextureLoadLog& textureLoads() const { return loads_; }
     int storedProgress();
     std::string panelTitle();
+    // A log line about the store (an error reading or writing it), for the rules.
+    void storeTrouble(std::string message) { checker_.storeTrouble(std::move(message)); }
+    long lines() const { return lines_; }
+    long rulesBroken() const { return rulesBroken_; }
 
   private:
-    DumpTree look();
+    using Look = std::shared_ptr<const DumpTree>;
+    // The state after the last line played; it stays valid while held, whatever is played next.
+    Look look();
     void step(const std::string& line);
     void tap(engine::Vec2 p);
     void wait(double seconds);
     void swipe(engine::Vec2 from, float dx);
     // Looks every `every` seconds until the test holds or `timeout` seconds pass.
-    std::optional<DumpTree> waitFor(const std::function<bool(const DumpTree&)>& test,
-                                    double timeout, double every = 0.1);
+    Look waitFor(const std::function<bool(const DumpTree&)>& test, double timeout,
+                 double every = 0.1);
 
     // Walks the menus (or a panel's next button) into stage `stage` of `level`.
     bool enterStage(int level, int stage, std::string& problem);
@@ -64,6 +74,8 @@ class Bot {
 
     StageResult playHidden(int level);
     StageResult playDifferences(int level);
+    // A player who pauses between the last find and the clear, and resumes once the panel is up.
+    void pauseAcrossTheClear();
     // Waits for the panel of a cleared stage, reads it and checks the saved progress.
     void readPanel(StageResult& r, int expectedProgress);
 
@@ -74,6 +86,12 @@ class Bot {
     HeadlessSession& session_;
     Options options_;
     TextureLoadLog loads_;
+    InvariantChecker checker_;
+    Look now_;
+    Look before_;
+    long lines_ = 0;
+    long rulesBroken_ = 0;
+    std::string ruleBroken_;  // the first rule broken since the last stage result
     std::vector<StageResult> results_;
     float width_ = 1024;
     float height_ = 768;

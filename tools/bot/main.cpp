@@ -81,6 +81,19 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     tools::HeadlessSession session(host);
     tools::Bot bot(session, options);
+    // Store trouble breaks a rule; every line still goes where it went.
+    const engine::Log::Sink printed = engine::Log::setSink({});
+    engine::Log::setSink([&](engine::LogLevel level, std::string_view tag, std::string_view text) {
+        if (level == engine::LogLevel::Error && text.find("KeyValueStore") != text.npos) {
+            bot.storeTrouble(std::string(text));
+        }
+        if (printed) {
+            printed(level, tag, text);
+        } else {
+            std::fprintf(stderr, "%.*s: %.*s\n", int(tag.size()), tag.data(), int(text.size()),
+                         text.data());
+        }
+    });
     const bool ok = bot.play();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -100,6 +113,13 @@ int main(int argc, char** argv) {
         "decoded again in %.2f s; wall / decode = %.2f\n",
         wall, session.gameTime(), bot.textureLoads().loads().size(), decode.skipped, decode.seconds,
         decode.seconds > 0 ? wall / decode.seconds : 0.0);
+    if (bot.rulesBroken() == 0) {
+        std::printf("the monkey's rules held after each of the %ld lines played\n", bot.lines());
+    } else {
+        std::printf("the monkey's rules broke %ld times in %ld lines played\n", bot.rulesBroken(),
+                    bot.lines());
+    }
     std::printf("store left in %s\n", host.storePath.c_str());
+    engine::Log::setSink(printed);
     return ok ? 0 : 1;
 }

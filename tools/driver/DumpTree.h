@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -8,18 +10,39 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/AffineTransform.h"
+#include "engine/core/NodeDescription.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Vec2.h"
+
+namespace engine {
+class Node;
+}
 
 namespace tools {
 
 // A state dump with its node tree laid out in the window, as the engine's hit tests see it: each
 // node's world transform from the positions, anchors, scales and rotations in the dump, and
-// whether it and all its ancestors are visible.
+// whether it and all its ancestors are visible. Read either from a dump's JSON or straight from
+// the running scene, which gives the same tree without building and parsing the JSON.
 class DumpTree {
   public:
+    using Store = std::map<std::string, std::string>;
+    // What a dump holds besides the node tree.
+    struct State {
+        double time = 0;
+        int current = -1;  // scene types
+        int previous = -1;
+        std::string stage;  // "12-2" in a stage
+        bool ended = false;
+        std::shared_ptr<const Store> store;  // null: the dump had none
+        std::vector<std::string> hostOps;    // the host requests since the previous look
+    };
+
     struct Node {
-        const nlohmann::json* json = nullptr;
+        // As the dump shows it, numbers rounded as it rounds them; its type, name and tag are
+        // kept in the fields below instead.
+        engine::NodeDescription d;
+        bool hasWorld = false;  // d's world bounds were given
         int parent = -1;
         std::vector<int> children;  // in drawing order: by z, then as the dump lists them
         std::string type;
@@ -41,20 +64,23 @@ class DumpTree {
     };
 
     explicit DumpTree(nlohmann::json dump);
-    // Nodes point into the dump: a move keeps them valid, a copy would not.
-    DumpTree(DumpTree&&) = default;
-    DumpTree& operator=(DumpTree&&) = default;
-    DumpTree(const DumpTree&) = delete;
-    DumpTree& operator=(const DumpTree&) = delete;
+    // The tree under `root` as a dump would show it at this moment, with the rest of the state,
+    // but for the nodes that nothing can find or press: leaves without a name that are no menu
+    // item. `expectedNodes` sizes the tables up front (the last tree's size is a good guess).
+    DumpTree(const engine::Node* root, State state, size_t expectedNodes = 0);
 
+    // The dump the tree was read from; null for a tree read from the running scene.
     const nlohmann::json& json() const { return dump_; }
+    const State& state() const { return state_; }
+    // The store's values; empty when the dump had none (state().store tells).
+    const Store& store() const;
     const std::vector<Node>& nodes() const { return nodes_; }
 
     // The first node with this name, searching under `under` when given.
     const Node* find(const std::string& name, const Node* under = nullptr) const;
     // The name of the screen's own layer (the scene's first child): "MainScreen", "HiddenPlay"…
     std::string screen() const;
-    int sceneType() const;
+    int sceneType() const { return state_.current; }
     // The stage on screen as its panel names it ("12-2"); empty outside a stage.
     std::string stage() const;
 
@@ -77,14 +103,20 @@ class DumpTree {
     static bool isMenuItem(const Node& node);
 
   private:
-    int add(const nlohmann::json& json, int parent, const engine::AffineTransform& parentWorld,
-            bool parentShown);
+    int add(const nlohmann::json& json, int parent);
+    int add(const engine::Node& node, int parent);
+    // Places a node just added under its parent: transforms, visibility, name index.
+    int place(Node node, int parent);
+    void sortChildren(int index);
     void collectOrder(int index);
     const Node* findUnder(int index, const std::string& name) const;
+    void readState();
 
     nlohmann::json dump_;
+    State state_;
     std::vector<Node> nodes_;
     std::vector<int> order_;
+    int screenNode_ = -1;
     std::unordered_map<std::string, int> firstByName_;  // in tree order
 };
 

@@ -2,8 +2,12 @@
 
 #include "app/GameController.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/hosts/HeadlessRunner.h"
 #include "engine/hosts/ScriptCommand.h"
+#include "engine/hosts/StateDump.h"
+#include "engine/services/HostRequestLog.h"
+#include "engine/services/KeyValueStore.h"
 #include "host/AppMain.h"
 
 namespace tools {
@@ -13,7 +17,9 @@ HeadlessSession::HeadlessSession(engine::HostOptions options) : options_(std::mo
     // The same order as the game's own main: the seed goes in before the controller exists.
     game::GameController::setRandomSeedOverride(options_.seed);
     app_ = game::createApplication();
-    runner_ = std::make_unique<engine::HeadlessRunner>(*app_, options_, game::headlessHooks());
+    engine::HeadlessRunner::Hooks hooks = game::headlessHooks();
+    sceneState_ = hooks.sceneState;
+    runner_ = std::make_unique<engine::HeadlessRunner>(*app_, options_, std::move(hooks));
 }
 
 HeadlessSession::~HeadlessSession() {
@@ -35,6 +41,31 @@ std::optional<std::string> HeadlessSession::run(const std::string& line) {
 
 nlohmann::json HeadlessSession::dump() {
     return runner_->dump();
+}
+
+DumpTree HeadlessSession::look() {
+    engine::Director* director = engine::Director::getInstance();
+    if (!director->getRunningScene()) {
+        runner_->dump();  // launches the game, as a dump line would
+    }
+    DumpTree::State state;
+    state.time = engine::StateDump::tidy(director->getTotalTime());
+    state.ended = director->isEnded();
+    const nlohmann::json scene = sceneState_();
+    state.current = scene.value("current", -1);
+    state.previous = scene.value("previous", -1);
+    state.stage = scene.value("stage", "");
+    const auto& values = engine::KeyValueStore::getInstance().sessionValues();
+    if (!store_ || *store_ != values) {
+        store_ = std::make_shared<const DumpTree::Store>(values);
+    }
+    state.store = store_;
+    for (const auto& request : engine::HostRequestLog::getInstance().take()) {
+        state.hostOps.push_back(request.name);
+    }
+    DumpTree tree(director->getRunningScene(), std::move(state), lastNodes_ + lastNodes_ / 4);
+    lastNodes_ = tree.nodes().size();
+    return tree;
 }
 
 const engine::Scene* HeadlessSession::runningScene() const {

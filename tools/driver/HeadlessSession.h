@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/hosts/HostOptions.h"
+#include "tools/driver/DumpTree.h"
 
 namespace engine {
 class Application;
@@ -33,6 +35,10 @@ class HeadlessSession {
     // What a `dump` line would print at this point (and, like it, takes the audio and host calls
     // made since the previous dump). Launches the game if no line has yet.
     nlohmann::json dump();
+    // The same state read straight from the running game, without building the dump's JSON:
+    // what a tool that looks after every line can afford. Takes the host requests made since the
+    // previous look or dump (the audio calls are left for the next dump).
+    DumpTree look();
 
     // The scene on screen. The next scene is built while the old one still lives, so a change of
     // address between two looks is a new scene.
@@ -47,8 +53,12 @@ class HeadlessSession {
     engine::HostOptions options_;
     std::unique_ptr<engine::Application> app_;
     std::unique_ptr<engine::HeadlessRunner> runner_;
+    std::function<nlohmann::json()> sceneState_;
     std::ostringstream out_;
     std::ostringstream err_;
+    // The store as the last look saw it, shared by every look until it changes.
+    std::shared_ptr<const DumpTree::Store> store_;
+    size_t lastNodes_ = 0;
 };
 
 }  // namespace tools

@@ -7,11 +7,22 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/ImageLoader.h"
 #include "engine/assets/TextureCache.h"
+#include "engine/core/Director.h"
 
 namespace tools {
 
 void TextureLoadLog::poll() {
     engine::TextureCache& cache = engine::TextureCache::getInstance();
+    // The cache only grows while a scene runs: it drops textures when the next scene is asked
+    // for, and that scene runs from the next frame on. The same count under the same scene
+    // therefore means nothing was loaded since the last poll.
+    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (polled_ && scene == scene_ && cache.count() == count_) {
+        return;
+    }
+    polled_ = true;
+    scene_ = scene;
+    count_ = cache.count();
     for (const std::string& key : cache.keys()) {
         std::shared_ptr<engine::Texture> texture = cache.getTextureForKey(key);
         std::weak_ptr<engine::Texture>& known = seen_[key];

@@ -44,14 +44,8 @@ std::string textOf(const DumpTree& t, const char* name) {
 }
 
 int storedProgress(const DumpTree& t) {
-    const nlohmann::json& dump = t.json();
-    if (!dump.contains("store") || !dump.at("store").contains("level")) {
-        return 0;
-    }
-    const nlohmann::json& level = dump.at("store").at("level");
-    return level.is_string()
-               ? engine::KeyValueStore::parseInteger(level.get_ref<const std::string&>())
-               : 0;
+    const auto level = t.store().find("level");
+    return level == t.store().end() ? 0 : engine::KeyValueStore::parseInteger(level->second);
 }
 
 }  // namespace

@@ -28,34 +28,13 @@ int parse(const std::string& text) {
     return engine::KeyValueStore::parseInteger(text);
 }
 
-std::map<std::string, std::string> storeOf(const DumpTree& t) {
-    std::map<std::string, std::string> out;
-    const auto store = t.json().find("store");
-    if (store != t.json().end() && store->is_object()) {
-        for (const auto& [key, value] : store->items()) {
-            out[key] = value.is_string() ? value.get<std::string>() : value.dump();
-        }
-    }
-    return out;
-}
-
 int countAds(const DumpTree& t) {
-    int ads = 0;
-    const auto host = t.json().find("host");
-    if (host != t.json().end() && host->is_array()) {
-        for (const auto& call : *host) {
-            ads += call.value("op", "") == "showAd" ? 1 : 0;
-        }
-    }
-    return ads;
+    const auto& ops = t.state().hostOps;
+    return int(std::count(ops.begin(), ops.end(), "showAd"));
 }
 
 std::pair<int, int> request(const DumpTree& t) {
-    const auto scene = t.json().find("scene");
-    if (scene == t.json().end() || !scene->is_object()) {
-        return {-1, -1};
-    }
-    return {scene->value("current", -1), scene->value("previous", -1)};
+    return {t.state().current, t.state().previous};
 }
 
 std::string textOf(const DumpTree& t, const char* name) {
@@ -177,7 +156,8 @@ std::vector<InvariantChecker::Violation> InvariantChecker::check(const std::stri
         report(out, "ad-per-build",
                std::to_string(panelAds) + " showAd calls on " + screen + " with no build");
     }
-    checkProgress(after, completedNow, out);
+    checkLevelStep(after, completedNow, out);
+    checkBestScores(after, out);
     checkMenus(after, out);
     noteCoverage(after);
     return out;
@@ -242,20 +222,20 @@ void InvariantChecker::checkStore(const DumpTree& t, std::vector<Violation>& out
         report(out, "store", "the store failed: " + trouble);
     }
     storeTrouble_.clear();
-    const auto store = t.json().find("store");
-    if (store == t.json().end() || !store->is_object()) {
+    if (!t.state().store) {
         report(out, "store", "the dump has no store");
         return;
     }
+    const DumpTree::Store& store = t.store();
     for (const char* key : kSwitches) {
-        const auto it = store->find(key);
-        if (it == store->end()) {
+        const auto it = store.find(key);
+        if (it == store.end()) {
             if (launched_) {
                 report(out, "store", std::string("switch ") + key + " is missing");
             }
             continue;
         }
-        const std::string value = it->is_string() ? it->get<std::string>() : it->dump();
+        const std::string& value = it->second;
         if (value != std::string(key) + "true" && value != std::string(key) + "false") {
             report(out, "store", std::string("switch ") + key + " holds '" + value + "'");
         }
@@ -264,18 +244,42 @@ void InvariantChecker::checkStore(const DumpTree& t, std::vector<Violation>& out
 }
 
 void InvariantChecker::checkStage(const DumpTree& t, int adsNow, std::vector<Violation>& out) {
-    visit_.panelAds += adsNow;
-    const std::string label = t.stage();
-    if (visit_.label.empty()) {
-        visit_.label = label;
-        coverage_.stagesEntered.insert(label);
-    }
-    const std::string where = " (stage " + label + ")";
-    const Node* comp = t.find("compLayer");
-    const Node* title = t.find("compTitle");
-    const bool shown = comp && comp->visible();
-    const bool lostNow = title && title->image() == "popup_gameover.png";
+    noteStage(t, adsNow);
+    const std::string where = " (stage " + visit_.label + ")";
+    checkEnds(t, where, out);
+    checkClock(t, where, out);
+    checkLostSaves(t, where, out);
+    checkFoundCount(t, where, out);
+    checkPicture(t, where, out);
+}
 
+void InvariantChecker::noteStage(const DumpTree& t, int adsNow) {
+    visit_.panelAds += adsNow;
+    if (visit_.label.empty()) {
+        visit_.label = t.stage();
+        coverage_.stagesEntered.insert(visit_.label);
+    }
+    const int clock = clockSeconds(t.find("timeLabel"));
+    if (adsNow > 0 && visit_.clockAtEnd < 0) {
+        visit_.clockAtEnd = clock;
+        if (lost(t)) {
+            ++coverage_.gameOvers;
+        } else {
+            ++coverage_.completions;
+            coverage_.stagesCleared.insert(visit_.label);
+        }
+    }
+}
+
+bool InvariantChecker::lost(const DumpTree& t) {
+    const Node* title = t.find("compTitle");
+    return title && title->image() == "popup_gameover.png";
+}
+
+void InvariantChecker::checkEnds(const DumpTree& t, const std::string& where,
+                                 std::vector<Violation>& out) {
+    const Node* comp = t.find("compLayer");
+    const bool shown = comp && comp->visible();
     if (visit_.panelAds > 1) {
         report(out, "one-end",
                std::to_string(visit_.panelAds) + " ends (showAd) in one visit" + where);
@@ -285,17 +289,11 @@ void InvariantChecker::checkStage(const DumpTree& t, int adsNow, std::vector<Vio
     } else if (visit_.panelAds > 0 && !shown) {
         report(out, "ad-per-panel", "showAd with no panel" + where);
     }
+}
 
+void InvariantChecker::checkClock(const DumpTree& t, const std::string& where,
+                                  std::vector<Violation>& out) {
     const int clock = clockSeconds(t.find("timeLabel"));
-    if (adsNow > 0 && visit_.clockAtEnd < 0) {
-        visit_.clockAtEnd = clock;
-        if (lostNow) {
-            ++coverage_.gameOvers;
-        } else {
-            ++coverage_.completions;
-            coverage_.stagesCleared.insert(label);
-        }
-    }
     if (clock < 0 || clock > 180) {
         report(out, "clock", "the clock shows '" + textOf(t, "timeLabel") + "'" + where);
     } else if (visit_.clock >= 0 && clock > visit_.clock) {
@@ -309,22 +307,28 @@ void InvariantChecker::checkStage(const DumpTree& t, int adsNow, std::vector<Vio
                    std::to_string(clock) + " s after the stage ended" + where);
     }
     visit_.clock = clock;
+}
 
-    std::map<std::string, std::string> store = storeOf(t);
-    store.erase("RateDone");  // a button on the panel writes it, not the stage
+void InvariantChecker::checkLostSaves(const DumpTree& t, const std::string& where,
+                                      std::vector<Violation>& out) {
+    // A button on the panel writes RateDone, not the stage.
+    auto stageKey = [](const std::string& key) { return key != "RateDone"; };
     if (visit_.lost) {
-        for (const auto& [key, value] : store) {
+        for (const auto& [key, value] : t.store()) {
             const auto was = visit_.storeWhenLost.find(key);
-            if (was == visit_.storeWhenLost.end() || was->second != value) {
+            if (stageKey(key) && (was == visit_.storeWhenLost.end() || was->second != value)) {
                 report(out, "lost-saves",
                        "the lost stage wrote " + key + " = '" + value + "'" + where);
             }
         }
-    } else if (lostNow) {
+    } else if (lost(t)) {
         visit_.lost = true;
-        visit_.storeWhenLost = std::move(store);
+        visit_.storeWhenLost = t.store();
     }
+}
 
+void InvariantChecker::checkFoundCount(const DumpTree& t, const std::string& where,
+                                       std::vector<Violation>& out) {
     int found = 0;
     int total = 0;
     const Node* foundLabel = t.find("foundLabel");
@@ -343,14 +347,7 @@ void InvariantChecker::checkStage(const DumpTree& t, int adsNow, std::vector<Vio
             // disables the objects left, so the object's own state does not tell.
             if (!t.find("starParticles[" + std::to_string(i) + "]")) {
                 ++marked;
-                const Node* entry = t.find("listItems[" + std::to_string(i) + "]");
-                if (entry && entry->actions() == 0 &&
-                    (entry->scaleX() != 0 || entry->scaleY() != 0)) {
-                    report(out, "found-leaves-list",
-                           "object " + std::to_string(i + 1) +
-                               " was found but its list entry rests at scale " +
-                               std::to_string(entry->scaleX()) + where);
-                }
+                checkFoundLeavesList(t, i, where, out);
             }
         }
     } else {
@@ -366,32 +363,46 @@ void InvariantChecker::checkStage(const DumpTree& t, int adsNow, std::vector<Vio
                    "' with " + std::to_string(marked) + " of " + std::to_string(present) +
                    " found" + where);
     }
+}
 
-    const Node* layer = t.find("sceneLayer");
-    if (layer && !t.nodes().empty()) {
-        const float sx = layer->scaleX();
-        const float sy = layer->scaleY();
-        const engine::Vec2 win = t.nodes()[0].size();
-        const engine::Rect r = t.worldRect(*layer);
-        // The engine's bounds are exact to the dump's rounding; bounds worked out from rounded
-        // anchors can be a few hundredths of a point off on a zoomed picture.
-        const float e = layer->json->contains("world") ? 0.01f : 0.3f;
-        if (sx < 1 - 1e-4f || sx > 2 + 1e-4f || sy < 1 - 1e-4f || sy > 2 + 1e-4f) {
-            report(out, "picture-covers", "the picture is at scale " + std::to_string(sx) + where);
-        } else if (r.getMinX() > e || r.getMinY() > e || r.getMaxX() < win.x - e ||
-                   r.getMaxY() < win.y - e) {
-            char text[160];
-            std::snprintf(
-                text, sizeof text, "the picture spans (%.2f, %.2f)-(%.2f, %.2f), not the window",
-                double(r.getMinX()), double(r.getMinY()), double(r.getMaxX()), double(r.getMaxY()));
-            report(out, "picture-covers", text + where);
-        }
+void InvariantChecker::checkFoundLeavesList(const DumpTree& t, int i, const std::string& where,
+                                            std::vector<Violation>& out) {
+    const Node* entry = t.find("listItems[" + std::to_string(i) + "]");
+    if (entry && entry->actions() == 0 && (entry->scaleX() != 0 || entry->scaleY() != 0)) {
+        report(out, "found-leaves-list",
+               "object " + std::to_string(i + 1) + " was found but its list entry rests at scale " +
+                   std::to_string(entry->scaleX()) + where);
     }
 }
 
-void InvariantChecker::checkProgress(const DumpTree& t, bool completedNow,
-                                     std::vector<Violation>& out) {
-    const std::map<std::string, std::string> store = storeOf(t);
+void InvariantChecker::checkPicture(const DumpTree& t, const std::string& where,
+                                    std::vector<Violation>& out) {
+    const Node* layer = t.find("sceneLayer");
+    if (!layer || t.nodes().empty()) {
+        return;
+    }
+    const float sx = layer->scaleX();
+    const float sy = layer->scaleY();
+    const engine::Vec2 win = t.nodes()[0].size();
+    const engine::Rect r = t.worldRect(*layer);
+    // The engine's bounds are exact to the dump's rounding; bounds worked out from rounded
+    // anchors can be a few hundredths of a point off on a zoomed picture.
+    const float e = layer->hasWorld ? 0.01f : 0.3f;
+    if (sx < 1 - 1e-4f || sx > 2 + 1e-4f || sy < 1 - 1e-4f || sy > 2 + 1e-4f) {
+        report(out, "picture-covers", "the picture is at scale " + std::to_string(sx) + where);
+    } else if (r.getMinX() > e || r.getMinY() > e || r.getMaxX() < win.x - e ||
+               r.getMaxY() < win.y - e) {
+        char text[160];
+        std::snprintf(
+            text, sizeof text, "the picture spans (%.2f, %.2f)-(%.2f, %.2f), not the window",
+            double(r.getMinX()), double(r.getMinY()), double(r.getMaxX()), double(r.getMaxY()));
+        report(out, "picture-covers", text + where);
+    }
+}
+
+void InvariantChecker::checkLevelStep(const DumpTree& t, bool completedNow,
+                                      std::vector<Violation>& out) {
+    const DumpTree::Store& store = t.store();
     const auto it = store.find("level");
     const int level = it == store.end() ? 0 : parse(it->second);
     if (level_ && level < *level_) {
@@ -410,7 +421,15 @@ void InvariantChecker::checkProgress(const DumpTree& t, bool completedNow,
     }
     level_ = level;
     coverage_.highestLevel = std::max(coverage_.highestLevel, level);
+}
 
+void InvariantChecker::checkBestScores(const DumpTree& t, std::vector<Violation>& out) {
+    // Trees read one after another from a running game share the store until it changes.
+    if (t.state().store && t.state().store == scoresChecked_) {
+        return;
+    }
+    scoresChecked_ = t.state().store;
+    const DumpTree::Store& store = t.store();
     for (auto& [key, best] : bestScores_) {
         const auto now = store.find(key);
         if (now == store.end()) {

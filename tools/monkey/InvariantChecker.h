@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -55,8 +56,19 @@ class InvariantChecker {
 
     void report(std::vector<Violation>& out, const char* invariant, std::string what) const;
     void checkStore(const DumpTree& t, std::vector<Violation>& out);
+    // The rules of a stage on screen, one method a rule.
     void checkStage(const DumpTree& t, int adsNow, std::vector<Violation>& out);
-    void checkProgress(const DumpTree& t, bool completedNow, std::vector<Violation>& out);
+    void noteStage(const DumpTree& t, int adsNow);
+    static bool lost(const DumpTree& t);
+    void checkEnds(const DumpTree& t, const std::string& where, std::vector<Violation>& out);
+    void checkClock(const DumpTree& t, const std::string& where, std::vector<Violation>& out);
+    void checkLostSaves(const DumpTree& t, const std::string& where, std::vector<Violation>& out);
+    void checkFoundCount(const DumpTree& t, const std::string& where, std::vector<Violation>& out);
+    void checkFoundLeavesList(const DumpTree& t, int i, const std::string& where,
+                              std::vector<Violation>& out);
+    void checkPicture(const DumpTree& t, const std::string& where, std::vector<Violation>& out);
+    void checkLevelStep(const DumpTree& t, bool completedNow, std::vector<Violation>& out);
+    void checkBestScores(const DumpTree& t, std::vector<Violation>& out);
     void checkCovered(const std::string& line, const DumpTree& before, const DumpTree& t,
                       std::vector<Violation>& out);
     void checkMenus(const DumpTree& t, std::vector<Violation>& out);
@@ -70,6 +82,7 @@ class InvariantChecker {
     int pendingBuildAds_ = 0;
     std::optional<int> level_;
     std::map<std::string, int> bestScores_;
+    std::shared_ptr<const DumpTree::Store> scoresChecked_;
     std::map<int, std::string> fingerOverlay_;  // touch id → overlay it went down on
     std::vector<std::string> storeTrouble_;
     bool launched_ = false;
