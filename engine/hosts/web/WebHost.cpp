@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/assets/AssetPrefetcher.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -74,6 +75,7 @@ WebHost::~WebHost() {
         pageHost = nullptr;
     }
     FileUtils::getInstance().setMissingFileHandler(nullptr);
+    AssetPrefetcher::setInstance(nullptr);
     input_.reset();
     lifecycle_.reset();
     Director::resetInstance();
@@ -148,10 +150,12 @@ bool WebHost::start() {
     }
     KeyValueStore::getInstance().open(options_.storePath);
 
-    fetcher_ = std::make_unique<WebAssetFetcher>(options_.assetDir, kFetchBaseUrl);
-    fetcher_->loadList(kFetchListPath);
+    auto fetcher = std::make_unique<WebAssetFetcher>(options_.assetDir, kFetchBaseUrl);
+    fetcher_ = fetcher.get();
+    AssetPrefetcher::setInstance(std::move(fetcher));
+    fetcher_->start(kFetchListPath, kLaterListPath);
     FileUtils::getInstance().setMissingFileHandler(
-        [fetcher = fetcher_.get()](const std::string& name) { return fetcher->fetch(name); });
+        [fetcher = fetcher_](const std::string& name) { return fetcher->fetch(name); });
 
     auto audio = std::make_unique<WebAudioBackend>(SdlAudioBackend::open(), gameTime);
     audio_ = audio.get();
@@ -228,6 +232,7 @@ void WebHost::frame() {
     last_ = now;
     const double step = std::min(elapsed, kMaxFrameStep);
     input_->advance(step);
+    fetcher_->poll();
     drew_ = false;
     director->mainLoop(float(step));
     backend_->clear({0, 0, 0, 255});
