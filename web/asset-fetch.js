@@ -9,6 +9,7 @@ Module.hsAssets = (function() {
   const kBackoffMs = [500, 1500];
   const kDeadlineMs = 15000;
   const kBackgroundFetches = 4;
+  const kSignDelayMs = 300;
 
   let dir = '/assets';
   let base = 'assets/';
@@ -135,6 +136,16 @@ Module.hsAssets = (function() {
       return listed.has(name);
     },
     get: get,
+    // get() for the game held until the file is there: the page's sign shows once the wait lasts.
+    async getHeld(name) {
+      const timer = setTimeout(() => { Module.onFileWait && Module.onFileWait(true); }, kSignDelayMs);
+      try {
+        return await get(name);
+      } finally {
+        clearTimeout(timer);
+        Module.onFileWait && Module.onFileWait(false);
+      }
+    },
     // A request for names and for every left-out file not yet there (a screen built from names
     // may use any of those). Returns its id, for state() and cancel(). A request made in the
     // background (nobody waits for it) has no deadline and gives nothing up.

@@ -14,7 +14,7 @@ EM_JS(void, hs_assets_start,
       });
 
 EM_ASYNC_JS(int, hs_assets_get, (const char* name),
-            { return (await Module.hsAssets.get(UTF8ToString(name))) ? 1 : 0; });
+            { return (await Module.hsAssets.getHeld(UTF8ToString(name))) ? 1 : 0; });
 
 EM_JS(int, hs_assets_listed, (const char* name),
       { return Module.hsAssets.listed(UTF8ToString(name)) ? 1 : 0; });

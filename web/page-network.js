@@ -1,0 +1,38 @@
+// The page's side of loading over a network, run after the page's Module is set up: the splash
+// picture stands in for the game until its first frame; then the service worker is registered
+// (not before, so that its downloads do not hold up the game's); and a sign shows while the game
+// is held waiting for a file (Module.onFileWait) longer than a moment.
+(function() {
+  const splash = document.getElementById('splash');
+  const wait = document.getElementById('wait');
+  const onGameEvent = Module.onGameEvent;
+  Module.onGameEvent = function(name, detail) {
+    onGameEvent(name, detail);
+    if (name === 'firstFrame') {
+      if (splash) {
+        splash.remove();
+      }
+      if ('serviceWorker' in navigator && window.isSecureContext) {
+        navigator.serviceWorker.register('sw.js').catch((error) => {
+          console.warn('no offline play: the service worker did not register: ' + error);
+        });
+      }
+    }
+  };
+  Module.onFileWait = function(waiting) {
+    if (wait.hidden === waiting) {
+      wait.hidden = !waiting;
+      hs.events.push({name: waiting ? 'waitShown' : 'waitHidden', detail: {}, t: performance.now()});
+    }
+  };
+  if (splash) {
+    const shown = () => requestAnimationFrame(() => {
+      hs.events.push({name: 'splashPicture', detail: {}, t: performance.now()});
+    });
+    if (splash.complete) {
+      shown();
+    } else {
+      splash.addEventListener('load', shown);
+    }
+  }
+})();
