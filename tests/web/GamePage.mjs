@@ -79,11 +79,13 @@ export function findNode(dump, name) {
 }
 
 export class GamePage {
-  static async open(site, {viewport = {width: 1024, height: 768}} = {}) {
+  // contextOptions go to Playwright's newContext (serviceWorkers: 'block' lets page.route see
+  // every request).
+  static async open(site, {viewport = {width: 1024, height: 768}, contextOptions = {}} = {}) {
     const server = await serve(site);
     const browser = await chromium.launch({executablePath: findChromium(), args: chromiumFlags});
     const page = new GamePage(server, browser);
-    await page.newContext(viewport);
+    await page.newContext(viewport, contextOptions);
     return page;
   }
 
@@ -95,8 +97,13 @@ export class GamePage {
     this.audio = [];
   }
 
-  async newContext(viewport) {
-    this.context = await this.browser.newContext({viewport, hasTouch: true});
+  async newContext(viewport, contextOptions = {}) {
+    this.context = await this.browser.newContext({viewport, hasTouch: true, ...contextOptions});
+    await this.newPage();
+  }
+
+  // Another tab of the same context (the same store and service worker).
+  async newPage() {
     this.page = await this.context.newPage();
     this.page.on('pageerror', (error) => this.problems.push(String(error)));
     this.cdp = await this.context.newCDPSession(this.page);
