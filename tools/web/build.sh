@@ -31,7 +31,7 @@ cmake --build --preset default --target assets game -j "$jobs"
 assets=$root/build/assets
 
 echo "web: building the game"
-emcmake cmake -S web -B "$web/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S web -B "$web/game" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DHS_WERROR="${HS_WERROR:-OFF}" >"$web/game.configure.log" 2>&1 ||
   { cat "$web/game.configure.log" >&2; exit 1; }
 cmake --build "$web/game" -j "$jobs"

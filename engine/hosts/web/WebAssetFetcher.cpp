@@ -10,8 +10,9 @@ EM_JS(void, hs_assets_start,
       (const char* dir, const char* base, const char* levelList, const char* laterList), {
           Module.hsAssets.start(UTF8ToString(dir), UTF8ToString(base), UTF8ToString(levelList),
                                 UTF8ToString(laterList));
-          Module.hsAssets.fetchLater();
       });
+
+EM_JS(void, hs_assets_fetch_later, (), { Module.hsAssets.fetchLater(); });
 
 EM_ASYNC_JS(int, hs_assets_get, (const char* name),
             { return (await Module.hsAssets.getHeld(UTF8ToString(name))) ? 1 : 0; });
@@ -43,6 +44,10 @@ WebAssetFetcher::WebAssetFetcher(std::string assetDir, std::string baseUrl)
 
 void WebAssetFetcher::start(const std::string& levelList, const std::string& laterList) {
     hs_assets_start(assetDir_.c_str(), baseUrl_.c_str(), levelList.c_str(), laterList.c_str());
+}
+
+void WebAssetFetcher::fetchLater() {
+    hs_assets_fetch_later();
 }
 
 bool WebAssetFetcher::fetch(const std::string& name) {

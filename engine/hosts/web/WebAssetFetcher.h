@@ -10,8 +10,8 @@
 namespace engine {
 
 // Brings to the page the assets its first download leaves out (the page's Module.hsAssets does
-// the fetching, with its tries and deadline): each level's files, and the files only later
-// screens need, which start coming in the background as soon as the game runs. Files asked for
+// the fetching, with its tries and deadline): each level's files, and the other screens' files,
+// which come in the background from the first frame on. Files asked for
 // by a prefetch arrive while the game goes on drawing; a file the game opens before it came
 // (the missing-file handler) is waited for, the frame held meanwhile. A file that failed is
 // fetched afresh the next time it is asked for.
@@ -21,9 +21,12 @@ class WebAssetFetcher : public AssetPrefetcher {
     WebAssetFetcher(std::string assetDir, std::string baseUrl);
 
     // Reads the two lists of fetchable names (one per line: the level files, and the others in
-    // the order screens first need them) and starts on the second. A list that cannot be read is
-    // logged and counts as empty.
+    // the order screens first need them). A list that cannot be read is logged and counts as
+    // empty.
     void start(const std::string& levelList, const std::string& laterList);
+    // Starts bringing the second list's files in the background; once the first screen is up,
+    // so that they do not hold it back.
+    void fetchLater();
     // Waits for a listed name and returns whether it arrived; a failure is logged with the name.
     bool fetch(const std::string& name);
 

@@ -243,6 +243,7 @@ void WebHost::frame() {
 
     if (!presented_) {
         presented_ = true;
+        fetcher_->fetchLater();
         notifyPage("firstFrame", {{"time", gameTime()}});
     }
     if (hooks_.sceneState) {
