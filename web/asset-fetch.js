@@ -18,6 +18,7 @@ Module.hsAssets = (function() {
   const inFlight = new Map();  // name -> {promise, controller}
   const requests = new Map();  // id -> {state: 0 waiting, 1 done, -1 failed, names}
   let nextRequest = 1;
+  let laterFetched = null;
   Module.hsFetches = [];
 
   function readList(path) {
@@ -120,7 +121,8 @@ Module.hsAssets = (function() {
         later.push(name);
       }
     },
-    // Fetches the left-out files, a few at a time, while the first screens run.
+    // Fetches the left-out files, a few at a time, while the first screens run; `laterDone`
+    // resolves once each has come or failed.
     fetchLater() {
       let next = 0;
       const worker = async () => {
@@ -128,10 +130,13 @@ Module.hsAssets = (function() {
           await get(later[next++]);
         }
       };
+      const workers = [];
       for (let i = 0; i < kBackgroundFetches; ++i) {
-        worker();
+        workers.push(worker());
       }
+      Promise.all(workers).then(laterFetched);
     },
+    laterDone: new Promise((resolve) => { laterFetched = resolve; }),
     listed(name) {
       return listed.has(name);
     },

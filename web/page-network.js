@@ -1,7 +1,9 @@
 // The page's side of loading over a network, run after the page's Module is set up: the splash
-// picture stands in for the game until its first frame; then the service worker is registered
-// (not before, so that its downloads do not hold up the game's); and a sign shows while the game
-// is held waiting for a file (Module.onFileWait) longer than a moment.
+// picture stands in for the game until its first frame; the service worker is registered once
+// the game has fetched the other screens' files (its copy of them then comes from the browser's
+// cache, not again over the network), and told to keep the level files fetched before it took
+// over; and a sign shows while the game is held waiting for a file (Module.onFileWait) longer
+// than a moment.
 (function() {
   const splash = document.getElementById('splash');
   const wait = document.getElementById('wait');
@@ -13,12 +15,19 @@
         splash.remove();
       }
       if ('serviceWorker' in navigator && window.isSecureContext) {
-        navigator.serviceWorker.register('sw.js').catch((error) => {
-          console.warn('no offline play: the service worker did not register: ' + error);
-        });
+        Module.hsAssets.laterDone.then(register);
       }
     }
   };
+  function register() {
+    navigator.serviceWorker.register('sw.js').catch((error) => {
+      console.warn('service worker: ' + error);
+    });
+    navigator.serviceWorker.ready.then((registration) => {
+      const fetched = Module.hsFetches.map((f) => f.url);
+      registration.active.postMessage({keep: fetched});
+    });
+  }
   Module.onFileWait = function(waiting) {
     if (wait.hidden === waiting) {
       wait.hidden = !waiting;

@@ -43,6 +43,22 @@ async function answer(request, url) {
   return response;
 }
 
+// The page names the files it fetched before this worker took over; they are kept as if they
+// had come through it.
+self.addEventListener('message', (event) => {
+  const keep = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
+  const wanted = keep.map((file) => new URL(file, scope))
+    .filter((url) => url.origin === scope.origin && url.pathname.startsWith(scope.pathname + 'assets/'));
+  event.waitUntil(caches.open(kCache).then((cache) => Promise.all(wanted.map(async (url) => {
+    if (!(await cache.match(url.href))) {
+      const response = await fetch(url.href);
+      if (response.ok) {
+        await cache.put(url.href, response);
+      }
+    }
+  }))).catch(() => {}));
+});
+
 self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method === 'GET' && url.origin === scope.origin &&

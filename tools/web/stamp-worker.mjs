@@ -1,6 +1,6 @@
 // Names a built site by its content and writes its service worker:
 //   node tools/web/stamp-worker.mjs SITE_DIR
-// The build's name is a hash of every file of the site but the worker; the worker keeps the
+// The build's name is a hash of the worker's template and every other file of the site; the worker keeps the
 // site's top-level files and the later screens' files (SITE_DIR/later-assets.txt) from the start.
 import {createHash} from 'node:crypto';
 import {readFileSync, readdirSync, statSync, writeFileSync} from 'node:fs';
@@ -21,7 +21,8 @@ function* files(dir) {
   }
 }
 
-const hash = createHash('sha256');
+// The worker's own code is part of the build: a new worker never fills an old build's cache.
+const hash = createHash('sha256').update(readFileSync(template));
 for (const file of files(site)) {
   if (file !== 'sw.js') {
     hash.update(file + '\0').update(createHash('sha256').update(readFileSync(join(site, file))).digest());
