@@ -18,6 +18,8 @@ struct LevelNames {
     }
     static std::string pictureFile(int level) { return chapterSlot(level) + ".jpg"; }
     static std::string atlasFile(int level) { return chapterSlot(level) + "_default.plist"; }
+    // The picture the atlas names for its frames.
+    static std::string atlasImageFile(int level) { return chapterSlot(level) + "_default.png"; }
     // The picture scaled down, as the selection screens show it.
     static std::string thumbnailFile(int level) { return chapterSlot(level) + "_thumb.jpg"; }
 

@@ -80,6 +80,7 @@ ModeScreen::ModeScreen() {
     exitPopup = ExitPrompt::build(
         this, winSize, {200, 0, 30}, [this](engine::Node* sender) { call_popup_btn(sender); },
         [this](engine::Node* sender) { popupBack(sender); });
+    levelDownload = std::make_unique<LevelDownload>(this, winSize);
 }
 
 void ModeScreen::buildTitle(int chapter) {
@@ -237,16 +238,20 @@ void ModeScreen::closePopUp(engine::Node*) {
 void ModeScreen::call_level_dot(engine::Node* sender) {
     GameController* gc = GameController::getInstance();
     gc->playSFX("click.mp3");
+    int type = 0;
     switch (sender->getTag()) {
         case kHiddenPlayTag:
-            gc->createScene(GameController::kHiddenStage, selectedLevel, 0);
+            type = GameController::kHiddenStage;
             break;
         case kDiffPlayTag:
-            gc->createScene(GameController::kDifferenceStage, selectedLevel, 0);
+            type = GameController::kDifferenceStage;
             break;
         default:
-            break;
+            return;
     }
+    const int level = selectedLevel;
+    levelDownload->request(
+        type, level, [type, level] { GameController::getInstance()->createScene(type, level, 0); });
 }
 
 void ModeScreen::openBack(engine::Node*) {}
@@ -267,6 +272,9 @@ void ModeScreen::onKeyReleased(engine::KeyCode code, engine::Event*) {
     }
     GameController* gc = GameController::getInstance();
     gc->playSFX("click.mp3");
+    if (levelDownload->onBack()) {
+        return;
+    }
     if (exitPopup->isVisible()) {
         ExitPrompt::close(exitPopup);
         return;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Size.h"
 #include "engine/input/KeyCode.h"
+#include "screens/LevelDownload.h"
 #include "screens/MenuScreen.h"
 
 namespace engine {
@@ -55,6 +56,8 @@ class ModeScreen : public MenuScreen {
     std::array<engine::MenuItemSprite*, kStageCount> stagePlayButtons{};
     // The 1-based level the popup shows; 0 before it first opens.
     int selectedLevel = 0;
+    // A play button waits here for the stage's files before the stage starts.
+    std::unique_ptr<LevelDownload> levelDownload;
 
   private:
     void buildTitle(int chapter);

@@ -7,7 +7,9 @@
 #include "app/GameController.h"
 #include "app/LevelNames.h"
 #include "app/SavedKeys.h"
+#include "app/StageFiles.h"
 #include "engine/actions/Actions.h"
+#include "engine/assets/AssetPrefetcher.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -53,6 +55,9 @@ DiffPlay::DiffPlay(int level) : StageLayer(level, "DiffPlay") {
     createReadyLayer();
     initDiff();
     createHudLayer();
+    // The panel's next button should find the next stage's files already there.
+    const auto [nextType, nextLevel] = nextScene();
+    engine::AssetPrefetcher::getInstance().prefetch(stageFiles(nextType, nextLevel), nullptr);
 }
 
 int DiffPlay::ownSceneType() const {

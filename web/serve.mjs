@@ -1,7 +1,8 @@
 // Serves a built site folder on 127.0.0.1 for playing and testing the web version:
 //   node web/serve.mjs [SITE_DIR] [--port N]     (port 0, the default, picks a free one)
 // Prints "serving DIR at http://127.0.0.1:PORT/" once it listens. Text, scripts and the wasm
-// are sent gzip-compressed to browsers that take it, as a production server would.
+// are sent gzip-compressed to browsers that take it, and with a validator, so that a browser
+// asking again for a file it holds gets a short "not modified", as a production server would.
 import {createReadStream, statSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {extname, join, normalize, resolve, sep} from 'node:path';
@@ -19,21 +20,25 @@ const types = {
   '.png': 'image/png',
   '.mp3': 'audio/mpeg',
   '.ttf': 'font/ttf',
+  '.webmanifest': 'application/manifest+json',
 };
-const compressed = new Set(['.html', '.js', '.wasm', '.data', '.txt', '.plist']);
+const compressed = new Set(['.html', '.js', '.wasm', '.data', '.txt', '.plist', '.webmanifest']);
 
-// The server's `sent` lists each answer as {path, bytes} with the bytes that went on the wire.
+// The server's `sent` lists each answer as {path, bytes} with the bytes that went on the wire;
+// setRoot(dir) serves another folder from then on, as a new build put in place of the old.
 export function serve(dir, port = 0) {
-  const root = resolve(dir);
+  let root = resolve(dir);
   const sent = [];
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     let size = -1;
+    let tag = '';
     try {
       if (file === root || file.startsWith(root + sep)) {
         const info = statSync(file);
         size = info.isFile() ? info.size : -1;
+        tag = `W/"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
       }
     } catch {
       size = -1;
@@ -45,7 +50,13 @@ export function serve(dir, port = 0) {
     }
     const type = extname(file);
     const headers = {'Content-Type': types[type] || 'application/octet-stream',
-                     'Cache-Control': 'no-cache'};
+                     'Cache-Control': 'no-cache', 'ETag': tag};
+    if (request.headers['if-none-match'] === tag) {
+      response.writeHead(304, headers);
+      response.end();
+      sent.push({path, bytes: 0, status: 304});
+      return;
+    }
     const gzip = compressed.has(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '');
     if (gzip) {
       headers['Content-Encoding'] = 'gzip';
@@ -65,6 +76,7 @@ export function serve(dir, port = 0) {
     body.pipe(response);
   });
   server.sent = sent;
+  server.setRoot = (next) => { root = resolve(next); };
   return new Promise((resolveListening) => {
     server.listen(port, '127.0.0.1', () => resolveListening(server));
   });

@@ -91,12 +91,13 @@ export function findNode(dump, name) {
 }
 
 export class GamePage {
-  // `device` adds context options (a phone's isMobile, deviceScaleFactor).
-  static async open(site, {viewport = {width: 1024, height: 768}, device = {}} = {}) {
+  // `device` (a phone's isMobile, deviceScaleFactor) and contextOptions go to Playwright's
+  // newContext (serviceWorkers: 'block' lets page.route see every request).
+  static async open(site, {viewport = {width: 1024, height: 768}, device = {}, contextOptions = {}} = {}) {
     const server = await serve(site);
     const browser = await chromium.launch({executablePath: findChromium(), args: chromiumFlags});
     const page = new GamePage(server, browser);
-    await page.newContext(viewport, device);
+    await page.newContext(viewport, {...device, ...contextOptions});
     return page;
   }
 
@@ -118,8 +119,13 @@ export class GamePage {
     this.audio = [];
   }
 
-  async newContext(viewport, device = {}) {
-    this.context = await this.browser.newContext({viewport, hasTouch: true, ...device});
+  async newContext(viewport, contextOptions = {}) {
+    this.context = await this.browser.newContext({viewport, hasTouch: true, ...contextOptions});
+    await this.newPage();
+  }
+
+  // Another tab of the same context (the same store and service worker).
+  async newPage() {
     this.page = await this.context.newPage();
     this.page.on('pageerror', (error) => this.problems.push(String(error)));
     this.cdp = await this.context.newCDPSession(this.page);

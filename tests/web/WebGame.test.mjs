@@ -136,8 +136,10 @@ describe('the web version', {skip: missing.length ? missing.join('; ') : false},
     t.diagnostic(`first frame ${figures.msToSplashFrame} ms, main menu ${figures.msToMainMenu} ms, ` +
                  `${figures.bytesBeforeSplash} bytes before the splash ` +
                  `(${figures.rawBytesBeforeSplash} uncompressed), wasm ${figures.wasmBytes} bytes`);
-    assert.equal(game.server.sent.filter((r) => r.path.startsWith('/assets/')).length, 0,
-                 'no level file before the first level screen');
+    // Level files are named by level, or by chapter and slot (tools/web/build.sh).
+    const levelFile = /^\/assets\/([0-9]+_[0-9]+(_[a-z]+)?\.(jpg|plist|png)|[0-9]+_ObjectPoints\.plist|diff(Bg|Point)[0-9]+\.(jpg|plist))$/;
+    assert.deepEqual(game.server.sent.filter((r) => levelFile.test(r.path)), [],
+                     'no level file before the first level screen');
     assert.deepEqual(menu.frame, [1024, 768]);
 
     // Music is asked for at once, but the browser holds the sound back until a gesture.

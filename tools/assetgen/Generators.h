@@ -6,6 +6,7 @@ namespace assetgen {
 
 // Each adds the jobs that write one family of assets into options.outDir.
 void addMenuJobs(JobList& jobs, const GeneratorOptions& options);      // menus, buttons, overlays
+void addAppIconJobs(JobList& jobs, const GeneratorOptions& options);   // the web page's icons
 void addFontJobs(JobList& jobs, const GeneratorOptions& options);      // the three TrueType fonts
 void addSoundJobs(JobList& jobs, const GeneratorOptions& options);     // effects and music (MP3)
 void addParticleJobs(JobList& jobs, const GeneratorOptions& options);  // emitter plists + textures

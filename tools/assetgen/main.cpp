@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
 
     assetgen::JobList jobs;
     assetgen::addMenuJobs(jobs, options);
+    assetgen::addAppIconJobs(jobs, options);
     assetgen::addFontJobs(jobs, options);
     assetgen::addSoundJobs(jobs, options);
     assetgen::addParticleJobs(jobs, options);

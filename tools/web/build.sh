@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the web version into build-web/site, a folder any static web server can serve:
 #   index.html, game.js, game.wasm   the page and the game (web/, built with emcmake)
-#   shared.js, shared.data           what every screen needs, downloaded before the game starts
-#   assets/                          each level's pictures, atlas and data, fetched on demand
+#   shared.js, shared.data           the lists of the files below, loaded before the game starts
+#   assets/                          each level's pictures, atlas and data, fetched on demand, and
+#                                    every screen's other files, fetched once the game runs
+#   sw.js, manifest.webmanifest,     the service worker that keeps the build for offline play,
+#   app-icon-*.png, page-network.js  the app's manifest and icons, the page's loading code
 # The libraries come from tools/web/build-deps.sh, the assets from the native asset generator
 # (the default preset's `assets` target). HS_WERROR=ON makes warnings errors, HS_JOBS sets jobs.
 set -euo pipefail
@@ -24,40 +27,55 @@ tools/web/build-deps.sh "$web"
 
 echo "web: generating the assets (native build)"
 cmake --preset default >/dev/null
-cmake --build --preset default --target assets -j "$jobs"
+cmake --build --preset default --target assets game -j "$jobs"
 assets=$root/build/assets
 
 echo "web: building the game"
-emcmake cmake -S web -B "$web/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S web -B "$web/game" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DHS_WERROR="${HS_WERROR:-OFF}" >"$web/game.configure.log" 2>&1 ||
   { cat "$web/game.configure.log" >&2; exit 1; }
 cmake --build "$web/game" -j "$jobs"
 
 # Level files (named by level, or by chapter and slot: pictures with their thumbnails, atlases,
-# data) wait on the server until a screen or a stage asks for them; everything else goes into
-# the package that loads before the splash.
-# The contact sheet is the generator's overview, not a game asset.
+# data) wait on the server until a stage or a screen asks for them. The other files come in the
+# background once the game runs, in the order the screens first use them, as the headless runner
+# shows when it goes through every screen under strace: the splash's first (the page shows the
+# same picture while the game loads), then the menus', then the stages' art, music and fonts.
+# The package that loads before the game holds only the two lists.
+# The contact sheet is the generator's overview, not a game asset; the icons go beside the page.
 level_files='^([0-9]+_[0-9]+(_[a-z]+)?\.jpg|[0-9]+_[0-9]+_default\.(plist|png)|[0-9]+_ObjectPoints\.plist|diffBg[0-9]+\.jpg|diffPoint[0-9]+\.plist)$'
-not_shipped='^(assets\.stamp|contact_sheet\.png)$'
+not_shipped='^(assets\.stamp|contact_sheet\.png|app-icon-[0-9]+\.png)$'
 
 rm -rf "$stage" "$site"
-mkdir -p "$stage/assets" "$stage/web" "$site/assets"
+mkdir -p "$stage/web" "$site/assets"
 : >"$stage/web/fetched-assets.txt"
+tiers=$stage/tiers
+mkdir -p "$tiers"
+if command -v strace >/dev/null; then
+  python3 tools/web/asset-tiers.py build/game "$assets" "$level_files" "$tiers/first" "$tiers/later"
+else
+  echo "web: strace is missing; the later screens' files come in the order of their names" >&2
+  : >"$tiers/first"
+  ls "$assets" | grep -Ev "$level_files" >"$tiers/later" || true
+fi
+cat "$tiers/first" "$tiers/later" | grep -Ev "$not_shipped" >"$stage/web/later-assets.txt" || true
 for file in "$assets"/*; do
   name=$(basename "$file")
   if [[ $name =~ $not_shipped ]]; then
     continue
-  elif [[ $name =~ $level_files ]]; then
-    cp "$file" "$site/assets/"
+  fi
+  cp "$file" "$site/assets/"
+  if [[ $name =~ $level_files ]]; then
     echo "$name" >>"$stage/web/fetched-assets.txt"
-  else
-    cp "$file" "$stage/assets/"
   fi
 done
 python3 /usr/share/emscripten/tools/file_packager.py "$site/shared.data" --no-node \
-  --preload "$stage/assets@/assets" "$stage/web@/web" --js-output="$site/shared.js" \
+  --preload "$stage/web@/web" --js-output="$site/shared.js" \
   >"$web/package.log" 2>&1 || { cat "$web/package.log" >&2; exit 1; }
-cp web/index.html web/one-tab.js web/page-life.js "$web/game/game.js" "$web/game/game.wasm" "$site/"
+cp web/index.html web/one-tab.js web/page-life.js web/page-network.js web/manifest.webmanifest \
+  "$assets"/app-icon-*.png "$stage/web/later-assets.txt" "$web/game/game.js" "$web/game/game.wasm" \
+  "$site/"
+node tools/web/stamp-worker.mjs "$site"
 
 shared=$(stat -c %s "$site/shared.data")
 wasm=$(stat -c %s "$site/game.wasm")

@@ -2,33 +2,39 @@
 
 #include <emscripten.h>
 
-#include <fstream>
+#include <string>
 
 #include "engine/services/Log.h"
 
-// Resolves to the byte count, or to minus the HTTP status (-1 when no answer came). Each fetch is
-// noted in Module.hsFetches for the page.
-EM_ASYNC_JS(int, hs_fetch_asset, (const char* urlText, const char* pathText), {
-    const url = UTF8ToString(urlText);
-    const path = UTF8ToString(pathText);
-    const started = performance.now();
-    let bytes;
-    try {
-        const response = await fetch(url);
-        if (!response.ok) {
-            return -response.status;
-        }
-        bytes = new Uint8Array(await response.arrayBuffer());
-    } catch (error) {
-        return -1;
-    }
-    FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
-    FS.writeFile(path, bytes);
-    if (!Module.hsFetches) {
-        Module.hsFetches = [];
-    }
-    Module.hsFetches.push({url : url, bytes : bytes.length, ms : performance.now() - started});
-    return bytes.length;
+EM_JS(void, hs_assets_start,
+      (const char* dir, const char* base, const char* levelList, const char* laterList), {
+          Module.hsAssets.start(UTF8ToString(dir), UTF8ToString(base), UTF8ToString(levelList),
+                                UTF8ToString(laterList));
+      });
+
+EM_JS(void, hs_assets_fetch_later, (), { Module.hsAssets.fetchLater(); });
+
+EM_ASYNC_JS(int, hs_assets_get, (const char* name),
+            { return (await Module.hsAssets.getHeld(UTF8ToString(name))) ? 1 : 0; });
+
+EM_JS(int, hs_assets_listed, (const char* name),
+      { return Module.hsAssets.listed(UTF8ToString(name)) ? 1 : 0; });
+
+// The names arrive as one text, a name a line.
+EM_JS(int, hs_assets_request, (const char* names, int background), {
+    const text = UTF8ToString(names);
+    return Module.hsAssets.request(text.length ? text.split("\n") : [], background != 0);
+});
+
+EM_JS(int, hs_assets_state, (int id), { return Module.hsAssets.state(id); });
+
+EM_JS(void, hs_assets_cancel, (int id), { Module.hsAssets.cancel(id); });
+
+EM_JS(double, hs_assets_fetched, (int bytes), {
+    const fetches = Module.hsFetches || [];
+    return bytes ? fetches.reduce(
+                       function(sum, f) { return sum + f.bytes; }, 0)
+                 : fetches.length;
 });
 
 namespace engine {
@@ -36,39 +42,75 @@ namespace engine {
 WebAssetFetcher::WebAssetFetcher(std::string assetDir, std::string baseUrl)
     : assetDir_(std::move(assetDir)), baseUrl_(std::move(baseUrl)) {}
 
-bool WebAssetFetcher::loadList(const std::string& listPath) {
-    std::ifstream in(listPath);
-    if (!in) {
-        Log::error("cannot read the list of fetched assets '%s': levels will show placeholders",
-                   listPath.c_str());
-        return false;
-    }
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) {
-            listed_.insert(line);
-        }
-    }
-    return true;
+void WebAssetFetcher::start(const std::string& levelList, const std::string& laterList) {
+    hs_assets_start(assetDir_.c_str(), baseUrl_.c_str(), levelList.c_str(), laterList.c_str());
+}
+
+void WebAssetFetcher::fetchLater() {
+    hs_assets_fetch_later();
 }
 
 bool WebAssetFetcher::fetch(const std::string& name) {
-    if (listed_.erase(name) == 0) {
+    if (!isListed(name)) {
         return false;
     }
-    const std::string url = baseUrl_ + name;
-    const int result = hs_fetch_asset(url.c_str(), (assetDir_ + "/" + name).c_str());
-    if (result < 0) {
-        if (result == -1) {
-            Log::warning("cannot fetch asset '%s' from %s: no answer", name.c_str(), url.c_str());
-        } else {
-            Log::warning("cannot fetch asset '%s' from %s: HTTP %d", name.c_str(), url.c_str(),
-                         -result);
+    return hs_assets_get(name.c_str()) != 0;
+}
+
+AssetPrefetcher::Request WebAssetFetcher::prefetch(const std::vector<std::string>& names,
+                                                   Done done) {
+    std::string text;
+    for (const auto& name : names) {
+        text += text.empty() ? name : "\n" + name;
+    }
+    // Nobody waits for a request without a callback: it may take as long as it needs.
+    const auto request = Request(hs_assets_request(text.c_str(), done ? 0 : 1));
+    waiting_[request] = std::move(done);
+    return request;
+}
+
+void WebAssetFetcher::cancel(Request request) {
+    if (waiting_.erase(request) != 0) {
+        hs_assets_cancel(int(request));
+    }
+}
+
+void WebAssetFetcher::poll() {
+    std::vector<std::pair<Request, bool>> ended;
+    for (const auto& entry : waiting_) {
+        const int state = hs_assets_state(int(entry.first));
+        if (state != 0) {
+            ended.emplace_back(entry.first, state > 0);
         }
-        return false;
     }
-    ++fetchedFiles_;
-    fetchedBytes_ += uint64_t(result);
-    return true;
+    // A callback may start or cancel other requests.
+    for (const auto& [request, allThere] : ended) {
+        const auto it = waiting_.find(request);
+        if (it == waiting_.end()) {
+            continue;
+        }
+        Done done = std::move(it->second);
+        waiting_.erase(it);
+        if (!allThere) {
+            Log::warning("prefetch %llu: not every file came; the screen waiting for it stays",
+                         static_cast<unsigned long long>(request));
+        }
+        if (done) {
+            done(allThere);
+        }
+    }
+}
+
+bool WebAssetFetcher::isListed(const std::string& name) const {
+    return hs_assets_listed(name.c_str()) != 0;
+}
+
+size_t WebAssetFetcher::fetchedFiles() const {
+    return size_t(hs_assets_fetched(0));
+}
+
+uint64_t WebAssetFetcher::fetchedBytes() const {
+    return uint64_t(hs_assets_fetched(1));
 }
 
 }  // namespace engine

@@ -1,36 +1,48 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "engine/assets/AssetPrefetcher.h"
 
 namespace engine {
 
-// Brings assets to the page when the game first asks for them. The page downloads the assets
-// every screen needs before the game starts; the others (each level's pictures, atlas and data)
-// are listed, and each is fetched from beside the page into the asset folder the first time a
-// stage loads it, the game waiting for it meanwhile.
-class WebAssetFetcher {
+// Brings to the page the assets its first download leaves out (the page's Module.hsAssets does
+// the fetching, with its tries and deadline): each level's files, and the other screens' files,
+// which come in the background from the first frame on. Files asked for
+// by a prefetch arrive while the game goes on drawing; a file the game opens before it came
+// (the missing-file handler) is waited for, the frame held meanwhile. A file that failed is
+// fetched afresh the next time it is asked for.
+class WebAssetFetcher : public AssetPrefetcher {
   public:
     // Files go into assetDir; name N is fetched from baseUrl + N.
     WebAssetFetcher(std::string assetDir, std::string baseUrl);
 
-    // Reads the fetchable names, one per line. False, logged, when the list cannot be read.
-    bool loadList(const std::string& listPath);
-    // Fetches a listed name and returns whether it arrived; a failure is logged with the name and
-    // the name is dropped from the list, so the game's placeholder stands for it from then on.
+    // Reads the two lists of fetchable names (one per line: the level files, and the others in
+    // the order screens first need them). A list that cannot be read is logged and counts as
+    // empty.
+    void start(const std::string& levelList, const std::string& laterList);
+    // Starts bringing the second list's files in the background; once the first screen is up,
+    // so that they do not hold it back.
+    void fetchLater();
+    // Waits for a listed name and returns whether it arrived; a failure is logged with the name.
     bool fetch(const std::string& name);
 
-    bool isListed(const std::string& name) const { return listed_.count(name) != 0; }
-    size_t fetchedFiles() const { return fetchedFiles_; }
-    uint64_t fetchedBytes() const { return fetchedBytes_; }
+    Request prefetch(const std::vector<std::string>& names, Done done) override;
+    void cancel(Request request) override;
+    // Runs the callbacks of the prefetches that have ended; once a frame.
+    void poll();
+
+    bool isListed(const std::string& name) const;
+    size_t fetchedFiles() const;
+    uint64_t fetchedBytes() const;
 
   private:
     std::string assetDir_;
     std::string baseUrl_;
-    std::set<std::string> listed_;
-    size_t fetchedFiles_ = 0;
-    uint64_t fetchedBytes_ = 0;
+    std::map<Request, Done> waiting_;
 };
 
 }  // namespace engine

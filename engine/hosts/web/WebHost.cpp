@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/assets/AssetPrefetcher.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
@@ -72,6 +73,7 @@ WebHost::~WebHost() {
         pageHost = nullptr;
     }
     FileUtils::getInstance().setMissingFileHandler(nullptr);
+    AssetPrefetcher::setInstance(nullptr);
     window_.close();
     AudioEngine::getInstance().setBackend(nullptr);
     KeyValueStore::getInstance().close();
@@ -113,10 +115,12 @@ bool WebHost::start() {
     }
     KeyValueStore::getInstance().open(options_.storePath);
 
-    fetcher_ = std::make_unique<WebAssetFetcher>(options_.assetDir, kFetchBaseUrl);
-    fetcher_->loadList(kFetchListPath);
+    auto fetcher = std::make_unique<WebAssetFetcher>(options_.assetDir, kFetchBaseUrl);
+    fetcher_ = fetcher.get();
+    AssetPrefetcher::setInstance(std::move(fetcher));
+    fetcher_->start(kFetchListPath, kLaterListPath);
     FileUtils::getInstance().setMissingFileHandler(
-        [fetcher = fetcher_.get()](const std::string& name) { return fetcher->fetch(name); });
+        [fetcher = fetcher_](const std::string& name) { return fetcher->fetch(name); });
 
     auto audio = std::make_unique<WebAudioBackend>(SdlAudioBackend::open(), StateDump::gameTime);
     audio_ = audio.get();
@@ -182,11 +186,13 @@ void WebHost::frame() {
         return;
     }
     last_ = now;
+    fetcher_->poll();
     window_.step(std::min(elapsed, kMaxFrameStep));
     window_.present();
 
     if (!presented_) {
         presented_ = true;
+        fetcher_->fetchLater();
         notifyPage("firstFrame", {{"time", StateDump::gameTime()}});
     }
     if (hooks_.sceneState) {

@@ -21,8 +21,9 @@ class WebAudioBackend;
 // the desktop, sound through Web Audio, the player's store in IndexedDB, and level assets
 // fetched as the game first loads them.
 //
-// The page provides: the assets every screen needs under options.assetDir, the list of the
-// others at kFetchListPath and the files themselves at kFetchBaseUrl. It hears of the game
+// The page provides: the assets the first screens need under options.assetDir, the lists of the
+// others at kFetchListPath (level files) and kLaterListPath (files of later screens, in the order
+// they are first needed), and the files themselves at kFetchBaseUrl. It hears of the game
 // through Module.onGameEvent(name, detail) with "firstFrame", "scene" (whenever the scene state
 // changes), "ended", "stopped" and "failed" (the game could not start), and may read the state
 // dump through hs_web_dump(), hold the game in the background through hs_web_hold(1) (and let it
@@ -36,6 +37,7 @@ class WebHost {
 
     static constexpr double kMaxFrameStep = 0.1;
     static constexpr const char* kFetchListPath = "/web/fetched-assets.txt";
+    static constexpr const char* kLaterListPath = "/web/later-assets.txt";
     static constexpr const char* kFetchBaseUrl = "assets/";
 
     // Sends the engine's log to the browser's console, each line at its level; called before
@@ -75,8 +77,8 @@ class WebHost {
     Application& app_;
     HostOptions options_;
     Hooks hooks_;
-    std::unique_ptr<WebAssetFetcher> fetcher_;
-    WebAudioBackend* audio_ = nullptr;  // owned by the audio engine
+    WebAssetFetcher* fetcher_ = nullptr;  // owned as the engine's prefetcher
+    WebAudioBackend* audio_ = nullptr;    // owned by the audio engine
     SdlWindow window_;
     bool presented_ = false;
     bool held_ = false;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Brings named assets within reach before a screen is built from them, for hosts whose assets
+// arrive over a network: a screen asks for its files, waits, and is built only once they are all
+// there. Where the files are on disk (desktop, headless) every request succeeds at once.
+class AssetPrefetcher {
+  public:
+    // 0 stands for no request.
+    using Request = uint64_t;
+    using Done = std::function<void(bool allThere)>;
+
+    virtual ~AssetPrefetcher() = default;
+
+    static AssetPrefetcher& getInstance();
+    // The host's implementation; null brings back the one that succeeds at once.
+    static void setInstance(std::unique_ptr<AssetPrefetcher> prefetcher);
+
+    // Starts bringing `names`; `done` runs once on the main thread, true when every file is there
+    // and false when one could not be had in time. It may run before prefetch returns, and then
+    // the result is 0.
+    virtual Request prefetch(const std::vector<std::string>& names, Done done);
+    // Drops a request: its callback never runs. Unknown and finished requests are ignored.
+    virtual void cancel(Request request);
+};
+
+}  // namespace engine

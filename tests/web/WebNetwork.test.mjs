@@ -1,0 +1,199 @@
+// The web version on a network that fails: level files refused or held by the network (through
+// Playwright's routing, with the service worker kept out so that routing sees every request), a
+// second visit with the server gone (the service worker's copy), and a new build put in place
+// of the one a player has kept.
+//
+//   tools/web/build.sh && node --test tests/web/
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {describe, test} from 'node:test';
+import {fileURLToPath} from 'node:url';
+
+import {GamePage, findChromium, findNode, walk} from './GamePage.mjs';
+
+const root = fileURLToPath(new URL('../..', import.meta.url));
+const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
+
+const missing = [
+  [existsSync(join(site, 'sw.js')), `no web build in ${site} (tools/web/build.sh)`],
+  [findChromium(), 'no chromium on PATH (Debian package chromium)'],
+].filter(([ok]) => !ok).map(([, why]) => why);
+
+const shown = (dump, name) => {
+  const node = findNode(dump, name);
+  return Boolean(node && node.visible !== false && node.scale[0] > 0);
+};
+
+// From the splash to level 1's popup, as a player taps.
+async function toLevelPopup(game) {
+  await game.goto('?seed=1');
+  await game.waitForScene(1, 60000);
+  await game.page.waitForTimeout(1500);
+  await game.clickNode('playButton');
+  await game.waitForScene(2);
+  await game.page.waitForTimeout(1200);
+  await game.clickNode('chapterPlayButton');
+  await game.waitForScene(3);
+  await game.page.waitForTimeout(1200);
+  await game.clickNode('levelBox[0]');
+  await game.waitFor((d) => findNode(d, 'levelPopup').scale[0] === 1, 'the level popup');
+}
+
+// Level 1's hidden-object stage, built with its picture, its ten objects and its list.
+async function expectLevelOne(game) {
+  const d = await game.waitForScene(5);
+  const objects = [...walk(d.root)].filter(({node}) => /^objects\[\d+\]$/.test(node.name || ''));
+  assert.equal(objects.length, 10, 'ten objects on the picture');
+  assert.equal(findNode(d, 'foundLabel').text, '0/10');
+  assert.notEqual(findNode(d, 'picture').size[0], 0);
+  return d;
+}
+
+async function withGame(options, body) {
+  const game = await GamePage.open(site, options);
+  try {
+    await body(game);
+    assert.deepEqual(game.problems, []);
+  } finally {
+    await game.close();
+  }
+}
+
+describe('the web version on a failing network', {skip: missing.length ? missing.join('; ') : false}, () => {
+  for (const file of ['1_ObjectPoints.plist', '1_1.jpg']) {
+    test(`a refused ${file} keeps the player on the level selection until it comes`, async () => {
+      await withGame({contextOptions: {serviceWorkers: 'block'}}, async (game) => {
+        let tries = 0;
+        await game.page.route(`**/assets/${file}`, (route) => {
+          tries += 1;
+          return route.abort('connectionrefused');
+        });
+        await toLevelPopup(game);
+        await game.clickNode('stagePlayButtons[0]');
+        let d = await game.waitFor((dump) => shown(dump, 'connectionPopup'), 'the connection message');
+        assert.equal(d.scene.current, 3, 'no stage was built');
+        assert.equal(findNode(d, 'connectionLabel').text, 'This level needs a connection.');
+        assert.equal(tries, 3, 'tried three times');
+        assert.equal(shown(d, 'loadingLayer'), false);
+
+        // Back online: the message closes, and the next tap fetches afresh and plays.
+        await game.page.unroute(`**/assets/${file}`);
+        await game.clickNode('connectionCloseButton');
+        d = await game.waitFor((dump) => !shown(dump, 'connectionPopup'), 'the message to close');
+        assert.equal(findNode(d, 'levelPopup').scale[0], 1, 'the popup stays open');
+        await game.clickNode('stagePlayButtons[0]');
+        await expectLevelOne(game);
+        const fetched = (await game.evaluate('hs.fetches()')).map((f) => f.url);
+        assert.ok(fetched.includes(`assets/${file}`), `fetched: ${fetched}`);
+      });
+    });
+  }
+
+  test('a held picture: the page keeps drawing, shows the sign, and back gives up the wait', async () => {
+    await withGame({contextOptions: {serviceWorkers: 'block'}}, async (game) => {
+      const held = [];
+      await game.page.route('**/assets/1_1.jpg', (route) => { held.push(route); });
+      await toLevelPopup(game);
+      await game.clickNode('stagePlayButtons[0]');
+      const first = await game.waitFor((dump) => shown(dump, 'loadingSign'), 'the loading sign');
+      await game.page.waitForTimeout(1000);
+      let d = await game.dump();
+      assert.ok(d && d.time > first.time + 0.5, `frames go on (${first.time} then ${d && d.time})`);
+      assert.equal(d.scene.current, 3);
+      assert.equal(held.length, 1);
+
+      await game.page.keyboard.press('Escape');
+      d = await game.waitFor((dump) => !shown(dump, 'loadingLayer'), 'the wait to end');
+      assert.equal(d.scene.current, 3);
+      assert.equal(findNode(d, 'exitPopup').scale[0], 0, 'back gave up the wait, not more');
+      assert.equal(shown(d, 'connectionPopup'), false);
+
+      // The given-up download is not waited for again: the next tap asks afresh.
+      await game.page.unroute('**/assets/1_1.jpg');
+      await Promise.all(held.map((route) => route.continue().catch(() => {})));
+      await game.clickNode('stagePlayButtons[0]');
+      await expectLevelOne(game);
+    });
+  });
+
+  test('a second visit with the network gone plays level 1', async () => {
+    await withGame({}, async (game) => {
+      await game.goto('?seed=1');
+      await game.waitForScene(1, 60000);
+      await game.page.evaluate(() => navigator.serviceWorker.ready);
+      await game.waitFor(() => true, 'a frame');
+      await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      const manifest = JSON.parse(readFileSync(join(site, 'manifest.webmanifest'), 'utf8'));
+      assert.deepEqual(manifest.icons.map((icon) => icon.sizes), ['192x192', '512x512']);
+      assert.equal(manifest.display, 'fullscreen');
+      await toLevelPopup(game);
+      await game.clickNode('stagePlayButtons[0]');
+      await expectLevelOne(game);
+
+      // The server goes away and the browser goes offline; a new tab starts the game again.
+      game.server.closeAllConnections();
+      await new Promise((resolve) => game.server.close(resolve));
+      await game.context.setOffline(true);
+      await game.page.close();
+      await game.newPage();
+      await toLevelPopup(game);
+      await game.clickNode('stagePlayButtons[0]');
+      await expectLevelOne(game);
+    });
+  });
+
+  test('a new build put on the server is used whole, once no page of the old one is open', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'hs-build-'));
+    try {
+      const next = join(dir, 'site');
+      cpSync(site, next, {recursive: true});
+      writeFileSync(join(next, 'index.html'), readFileSync(join(next, 'index.html'), 'utf8')
+        .replace('<meta charset="utf-8">', '<meta charset="utf-8"><meta name="build" content="next">'));
+      execFileSync('node', [join(root, 'tools', 'web', 'stamp-worker.mjs'), next], {stdio: 'ignore'});
+      const build = (file) => /const kBuild = "([0-9a-f]+)"/.exec(readFileSync(file, 'utf8'))[1];
+      const [oldBuild, newBuild] = [build(join(site, 'sw.js')), build(join(next, 'sw.js'))];
+      assert.notEqual(oldBuild, newBuild);
+
+      await withGame({}, async (game) => {
+        await game.goto('?seed=1');
+        await game.waitForScene(1, 60000);
+        await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+        const caches = () => game.page.evaluate(() => caches.keys());
+        const pageBuild = () => game.page.evaluate(() => {
+          const meta = document.querySelector('meta[name=build]');
+          return meta ? meta.content : null;
+        });
+        assert.deepEqual(await caches(), [`hiddenspots-${oldBuild}`]);
+
+        game.server.setRoot(next);
+        // The open page's reload still gets the old build, while the new one installs beside it.
+        await game.reload();
+        await game.waitForScene(1, 60000);
+        assert.equal(await pageBuild(), null, 'the old page');
+        // The page asks for the check a browser makes on its own; headless Chromium answers it
+        // only about a minute after the first build's worker installed.
+        const waiting = await game.evaluate(`navigator.serviceWorker.getRegistration()
+          .then((registration) => registration.update().then(() => registration))
+          .then((registration) => new Promise((resolve) => {
+            const check = () => registration.waiting ? resolve(true) : setTimeout(check, 50);
+            check();
+          }))`);
+        assert.ok(waiting, 'the new build waits');
+
+        // The last page of the old build closes; the new build takes over and is what opens.
+        await game.page.close();
+        await game.newPage();
+        await game.goto('?seed=1');
+        await game.waitForScene(1, 60000);
+        assert.equal(await pageBuild(), 'next', 'the new page');
+        await game.page.waitForFunction(
+          (name) => caches.keys().then((keys) => keys.length === 1 && keys[0] === name), `hiddenspots-${newBuild}`);
+      });
+    } finally {
+      rmSync(dir, {recursive: true, force: true});
+    }
+  });
+});
