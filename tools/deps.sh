@@ -1,7 +1,7 @@
 # Debian packages the build, the tests and the game need. Sourced by ./test and ./play.
 HS_PACKAGES=(
   cmake g++ ninja-build pkg-config
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpugixml-dev libsqlite3-dev nlohmann-json3-dev zlib1g-dev
   libturbojpeg0-dev libstb-dev

@@ -173,7 +173,7 @@ TEST_F(ParticleSystemTest, ReadsEveryEmitterKey) {
     // Distinct values show a key read into the wrong field; colour components stay within 0..1.
     const auto valueOf = [&fields](size_t i) {
         return fields[i].first.find("Color") != std::string::npos ? double(i + 1) / 64
-                                                                    : double(i + 1);
+                                                                  : double(i + 1);
     };
     Keys keys;
     for (size_t i = 0; i < fields.size(); ++i) {
