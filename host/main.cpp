@@ -11,6 +11,7 @@
 int main(int argc, char** argv) {
     engine::HostOptions options;
     options.assetDir = HS_DEFAULT_ASSET_DIR;
+    options.dataFolder = "hiddenspots";
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (auto problem = engine::HostOptions::parse(args, options)) {
         std::cerr << *problem << '\n' << engine::HostOptions::usage();

@@ -1,7 +1,7 @@
 # Debian packages the build, the tests and the game need. Sourced by ./test and ./play.
 HS_PACKAGES=(
   cmake g++ ninja-build pkg-config
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpugixml-dev libsqlite3-dev nlohmann-json3-dev zlib1g-dev
   libturbojpeg0-dev libstb-dev
@@ -13,8 +13,9 @@ HS_PACKAGES=(
 )
 
 # The web version's build (Emscripten; tcl and dpkg-dev make its libraries from Debian's
-# sources) and its browser test (Chromium, Node.js). ./test skips the web part without them.
-HS_WEB_PACKAGES=(emscripten tcl dpkg-dev chromium nodejs)
+# sources; strace orders the files the page fetches by when the game first opens them) and its
+# browser test (Chromium, Node.js). ./test skips the web part without them.
+HS_WEB_PACKAGES=(emscripten tcl dpkg-dev chromium nodejs strace)
 command -v npm >/dev/null || HS_WEB_PACKAGES+=(npm)
 
 # Prints the packages of the list given (HS_PACKAGES when none) that are not installed.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (the `fuzz` preset) and runs each for SECONDS (default 30), two at
-# a time, from its seeds and kept findings. Prints executions and coverage per target; fails when
-# a target finds something (the input is left in build-fuzz/findings/). Without clang's libFuzzer
-# it says so and does nothing.
+# Builds the libFuzzer targets (the `fuzz` preset) and runs each for SECONDS (default 30), as many
+# at a time as there are cores, from its seeds and kept findings. Prints executions and coverage
+# per target; fails when a target finds something (the input is left in build-fuzz/findings/).
+# Without clang's libFuzzer it says so and does nothing.
 #   tools/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,10 +54,12 @@ run_target() {
   echo "fuzz_$t: $runs runs in ${seconds}s, $stats"
 }
 
+# Each target is one process on one core.
+parallel=$(nproc)
 failed=0
 running=0
 for t in "${targets[@]}"; do
-  if [ "$running" -ge 2 ]; then
+  if [ "$running" -ge "$parallel" ]; then
     wait -n || failed=1
     running=$((running - 1))
   fi

@@ -52,7 +52,7 @@ std::optional<std::string> DesktopHost::displayProblem() {
     return std::nullopt;
 }
 
-std::string DesktopHost::defaultStorePath() {
+std::string DesktopHost::defaultStorePath(const std::string& folder) {
     std::filesystem::path base;
     if (const char* data = nonEmptyEnv("XDG_DATA_HOME")) {
         base = data;
@@ -61,13 +61,13 @@ std::string DesktopHost::defaultStorePath() {
     } else {
         return {};
     }
-    return (base / "hiddenspots" / "player.db").string();
+    return (base / folder / "player.db").string();
 }
 
 void DesktopHost::openStore() {
     std::string path = options_.storePath;
     if (path.empty()) {
-        path = defaultStorePath();
+        path = defaultStorePath(options_.dataFolder);
         if (path.empty()) {
             Log::warning("neither XDG_DATA_HOME nor HOME is set: progress will not be saved");
             path = ":memory:";

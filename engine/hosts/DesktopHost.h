@@ -28,9 +28,9 @@ class DesktopHost {
 
     // Why no window can open here, or nullopt; the video system then stays started for run().
     static std::optional<std::string> displayProblem();
-    // $XDG_DATA_HOME/hiddenspots/player.db, else ~/.local/share/hiddenspots/player.db; empty
-    // when neither variable is set.
-    static std::string defaultStorePath();
+    // $XDG_DATA_HOME/FOLDER/player.db, else ~/.local/share/FOLDER/player.db; empty when neither
+    // variable is set.
+    static std::string defaultStorePath(const std::string& folder);
 
     // Opens the window, launches the application and runs frames until the window is closed or
     // the game ends. Returns the process exit status.

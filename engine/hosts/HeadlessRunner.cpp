@@ -97,7 +97,7 @@ nlohmann::json HeadlessRunner::dump() {
                                     audio_->take(), HostRequestLog::getInstance().take());
 }
 
-void HeadlessRunner::execute(const ScriptCommand& c, std::ostream& out, std::ostream& err) {
+bool HeadlessRunner::execute(const ScriptCommand& c, std::ostream& out, std::ostream& err) {
     using Kind = ScriptCommand::Kind;
     EventDispatcher* input = Director::getInstance()->getEventDispatcher();
     if (c.kind != Kind::Set && c.kind != Kind::SetBool) {
@@ -157,15 +157,19 @@ void HeadlessRunner::execute(const ScriptCommand& c, std::ostream& out, std::ost
         case Kind::Screenshot:
             if (!screenshot(c.text)) {
                 err << "line " << c.line << ": cannot write screenshot '" << c.text << "'\n";
+                return false;
             }
             break;
     }
+    return true;
 }
 
 int HeadlessRunner::run(const std::vector<ScriptCommand>& commands, std::ostream& out,
                         std::ostream& err) {
     for (const auto& c : commands) {
-        execute(c, out, err);
+        if (!execute(c, out, err)) {
+            return 1;
+        }
     }
     return 0;
 }

@@ -32,9 +32,10 @@ class HeadlessRunner {
     HeadlessRunner(Application& app, HostOptions options, Hooks hooks);
     ~HeadlessRunner();
 
-    // Runs the script file of the options; returns the process exit status (2: bad script).
+    // Runs the script file of the options; returns the process exit status (2: bad script, 1: a
+    // command failed, which ends the run).
     int run(std::ostream& out, std::ostream& err);
-    // Runs already parsed commands.
+    // Runs already parsed commands, up to the first that fails (then returns 1).
     int run(const std::vector<ScriptCommand>& commands, std::ostream& out, std::ostream& err);
 
     nlohmann::json dump();
@@ -44,7 +45,8 @@ class HeadlessRunner {
 
   private:
     void launch();
-    void execute(const ScriptCommand& command, std::ostream& out, std::ostream& err);
+    // False when the command failed (a screenshot not written), with the reason on err.
+    bool execute(const ScriptCommand& command, std::ostream& out, std::ostream& err);
     int freeTouchId() const;
 
     Application& app_;

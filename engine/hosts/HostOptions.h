@@ -15,6 +15,9 @@ struct HostOptions {
     bool fullscreen = false;
     std::string assetDir;
     std::string storePath;  // empty: the host's default
+    // The application's own folder in the user's data folder, where the desktop host keeps its
+    // store by default.
+    std::string dataFolder;
     Size frameSize{1024, 768};
     std::optional<uint32_t> seed;
     std::string scriptPath;  // "-" for standard input

@@ -153,17 +153,30 @@ TEST(DesktopHost, DefaultStoreFollowsXdgDataHomeThenHome) {
     const char* savedHome = std::getenv("HOME");
     const std::string xdgBackup = savedXdg ? savedXdg : "";
     const std::string homeBackup = savedHome ? savedHome : "";
-    for (const Case& c : {Case{"/data", "/home/p", "/data/hiddenspots/player.db"},
-                          Case{"", "/home/p", "/home/p/.local/share/hiddenspots/player.db"},
-                          Case{nullptr, "/home/p", "/home/p/.local/share/hiddenspots/player.db"},
+    for (const Case& c : {Case{"/data", "/home/p", "/data/anygame/player.db"},
+                          Case{"", "/home/p", "/home/p/.local/share/anygame/player.db"},
+                          Case{nullptr, "/home/p", "/home/p/.local/share/anygame/player.db"},
                           Case{nullptr, nullptr, ""}}) {
         c.xdg ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");
         c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
-        EXPECT_EQ(engine::DesktopHost::defaultStorePath(), c.expected)
+        EXPECT_EQ(engine::DesktopHost::defaultStorePath("anygame"), c.expected)
             << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
     }
     savedXdg ? setenv("XDG_DATA_HOME", xdgBackup.c_str(), 1) : unsetenv("XDG_DATA_HOME");
     savedHome ? setenv("HOME", homeBackup.c_str(), 1) : unsetenv("HOME");
+}
+
+TEST(DesktopHost, TheGameKeepsItsStoreInItsOwnDataFolder) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xvfb-run is not installed (tools/deps.sh lists the xvfb package)";
+    }
+    TempDir dir;
+    const GameExit run = runGame(dir,
+                                 "XDG_DATA_HOME=" + quote(dir.path().string()) +
+                                     " SDL_AUDIODRIVER=dummy " + sanitizerEnv() + " xvfb-run -a",
+                                 {"--quit-after", "0.1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("hiddenspots/player.db")));
 }
 
 TEST(DesktopHost, CaptureAndQuitOptions) {

@@ -118,9 +118,11 @@ TEST(SplashScenario, ScreenshotIsTheFrameAtItsSize) {
     EXPECT_GT(bright, image->w * image->h / 2);
     SDL_FreeSurface(image);
 
-    const GameRun bad = GameRun::run("screenshot /nonexistent-dir/x.png\n");
-    EXPECT_EQ(bad.status, 0);
+    // A screenshot not written ends the run there, failed.
+    const GameRun bad = GameRun::run("screenshot /nonexistent-dir/x.png\ndump\n");
+    EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("line 1: cannot write screenshot"), std::string::npos) << bad.err;
+    EXPECT_TRUE(bad.dumps.empty());
 }
 
 TEST(SplashScenario, HostRequestsAndAudioAreReportedOncePerDump) {

@@ -3,8 +3,9 @@
 # zlib, pugixml, SQLite, libjpeg-turbo) with Emscripten from Debian's source packages, into a
 # cache outside the work tree (HS_WEB_DEPS_CACHE, by default ~/.cache/hiddenspots/web-deps), so
 # that every clone on the machine reuses them; DIR/deps links to the libraries.
-# Each library is rebuilt only when its recipe below changes; a clean clone needs `deb-src`
-# lines for `apt-get source`, which this script adds when run as root.
+# Each library is rebuilt only when its recipe below, its Debian source version or emcc changes;
+# a lock lets one clone build at a time. A clean cache needs `deb-src` lines for
+# `apt-get source`, which this script adds when run as root.
 #
 #   tools/web/build-deps.sh [DIR]     (default: build-web; HS_JOBS sets the job count)
 set -euo pipefail
@@ -83,13 +84,29 @@ EOF
   have_deb_src || { echo "web deps: apt still has no source packages" >&2; exit 1; }
 }
 
-# Unpacks the Debian source package (with Debian's patches) once; prints its folder.
+# The versions of the source packages apt would fetch now ("package_version.dsc" per line).
+apt_dscs=
+# The version of a source package apt would fetch now; without deb-src lines, the version
+# already unpacked here (empty when there is none).
+source_version() {
+  local package=$1 version dsc
+  version=$(sed -n "s/^${package}_\(.*\)\.dsc\$/\1/p" <<<"$apt_dscs" | head -n1)
+  if [ -z "$version" ]; then
+    dsc=$(find "$src" -maxdepth 1 -name "${package}_*.dsc" 2>/dev/null | sort | tail -n1)
+    [ -n "$dsc" ] && version=$(basename "$dsc" .dsc) && version=${version#"${package}_"}
+  fi
+  echo "$version"
+}
+
+# Unpacks the Debian source package (with Debian's patches), replacing another version of it;
+# prints its folder.
 fetch_source() {
-  local package=$1 dir
+  local package=$1 version=$2 dir
   dir=$(find "$src" -maxdepth 1 -type d -name "$package-[0-9]*" 2>/dev/null | sort | tail -n1)
-  if [ -z "$dir" ]; then
+  if [ -z "$dir" ] || [ -z "$version" ] || [ ! -f "$src/${package}_$version.dsc" ]; then
     ensure_deb_src
     mkdir -p "$src"
+    rm -rf "${src:?}/$package"-[0-9]* "${src:?}/${package}"_*
     (cd "$src" && apt-get source -q "$package" >"$src/$package.log" 2>&1) ||
       { cat "$src/$package.log" >&2; echo "web deps: apt-get source $package failed" >&2; exit 1; }
     dir=$(find "$src" -maxdepth 1 -type d -name "$package-[0-9]*" | sort | tail -n1)
@@ -131,6 +148,19 @@ build_amalgamation() {
 }
 
 mkdir -p "$prefix/stamps" "$obj"
+# One clone builds at a time; the others wait, then find the libraries built.
+exec 9>"$cache/lock"
+if ! flock -n 9; then
+  log "waiting for another build of the libraries in $cache"
+  flock 9
+fi
+packages=()
+for recipe in "${recipes[@]}"; do
+  read -r -a words <<<"$recipe"
+  packages+=("${words[1]}")
+done
+apt_dscs=$(apt-get source --print-uris -qq "${packages[@]}" 2>/dev/null |
+  sed -n "s/^'[^']*' \([^ ]*\.dsc\) .*/\1/p" || true)
 emcc_version=$(emcc --version | head -n1)
 chain=$emcc_version
 start=$(date +%s)
@@ -138,13 +168,14 @@ for recipe in "${recipes[@]}"; do
   read -r -d '' -a words <<<"$recipe" || true
   name=${words[0]} package=${words[1]} kind=${words[2]}
   options=("${words[@]:3}")
-  chain="$chain|${words[*]}"
+  version=$(source_version "$package")
+  chain="$chain|$version|${words[*]}"
   key=$(printf '%s' "$chain" | sha256sum | cut -c1-16)
   stamp=$prefix/stamps/$name
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
     continue
   fi
-  source=$(fetch_source "$package")
+  source=$(fetch_source "$package" "$version")
   log "building $name from $(basename "$source") ($jobs jobs)"
   t0=$(date +%s)
   if ! "build_$kind" "$name" "$source" "${options[@]}"; then

@@ -31,6 +31,11 @@ cmake --build --preset default --target assets game -j "$jobs"
 assets=$root/build/assets
 
 echo "web: building the game"
+# ccache, when installed, wraps the compiler emcc runs, with the native build's settings, so that
+# a clean clone compiles only what another clone on this machine has not.
+if command -v ccache >/dev/null; then
+  export EM_COMPILER_WRAPPER=ccache CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+fi
 emcmake cmake -S web -B "$web/game" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DHS_WERROR="${HS_WERROR:-OFF}" >"$web/game.configure.log" 2>&1 ||
   { cat "$web/game.configure.log" >&2; exit 1; }
