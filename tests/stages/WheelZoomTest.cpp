@@ -92,18 +92,29 @@ TEST(WheelZoom, KeepsThePointUnderThePointerWhereItIs) {
 }
 
 // Zoomed in and back out about one spot, the picture is where it started, so a pivot placed
-// anywhere else would show at once.
+// anywhere else would show at once. Left zoomed in, the picture must not jump as the pivot moves.
 TEST(WheelZoom, ZoomsAboutThePointerWhereItIsNowNotWhereItWas) {
-    for (const bool pauseFirst : {false, true}) {
-        SCOPED_TRACE(pauseFirst ? "the fingers lifted before the pointer moved" : "in one gesture");
+    struct Case {
+        const char* name;
+        bool zoomBackOut;
+        bool pauseFirst;
+    };
+    for (const Case& c : {Case{"in one gesture", true, false},
+                          Case{"the fingers lifted before the pointer moved", true, true},
+                          Case{"zoomed in, in one gesture", false, false},
+                          Case{"zoomed in, the fingers lifted first", false, true}}) {
+        SCOPED_TRACE(c.name);
         game::HiddenPlay* stage = openLevelOne();
         Director* director = Director::getInstance();
         engine::DesktopInput input(*director->getEventDispatcher(), *director->getOpenGLView());
         const Vec2 first = pointerAwayFromObjects(*stage);
         spin(input, first, 3);
-        spin(input, first, -3);
-        ASSERT_NEAR(stage->sceneLayer->getScale(), 1.0, 1e-3);
-        if (pauseFirst) {
+        if (c.zoomBackOut) {
+            spin(input, first, -3);
+        }
+        const float scale = stage->sceneLayer->getScale();
+        ASSERT_NEAR(scale, c.zoomBackOut ? 1.0 : 1.3, 1e-3);
+        if (c.pauseFirst) {
             input.advance(1.0);
         }
         const Vec2 pointer = first + Vec2(90, -60);
@@ -114,7 +125,7 @@ TEST(WheelZoom, ZoomsAboutThePointerWhereItIsNowNotWhereItWas) {
             EXPECT_NEAR(now.x, pointer.x, 1.0) << "notch " << notch;
             EXPECT_NEAR(now.y, pointer.y, 1.0) << "notch " << notch;
         }
-        EXPECT_NEAR(stage->sceneLayer->getScale(), 1.4, 1e-3);
+        EXPECT_NEAR(stage->sceneLayer->getScale(), scale + 0.4, 1e-3);
         input.advance(1.0);
         EXPECT_EQ(stage->activeTouches, 0);
         EXPECT_EQ(stage->foundCount, 0);
