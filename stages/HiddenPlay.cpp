@@ -242,7 +242,9 @@ void HiddenPlay::onTouchBeganHiddenObj(const std::vector<engine::Touch*>& touche
         twoFingerMode = false;
         firstFingerPoint = p;
     } else if (activeTouches == 2) {
+        // Each new pair of fingers zooms about its own midpoint, not where the last pair was.
         twoFingerMode = true;
+        pinchAnchorSet = false;
         if (touches.size() >= 2) {
             firstFingerPoint = touches[0]->getLocation();
             secondFingerPoint = touches[1]->getLocation();
@@ -294,7 +296,12 @@ void HiddenPlay::onTouchMovedHiddenObj(const std::vector<engine::Touch*>& touche
             const Vec2 mid = (firstFingerPoint + secondFingerPoint) * 0.5f;
             const Vec2 local = sceneLayer->convertToNodeSpace(mid);
             const engine::Size s = sceneLayer->getContentSize();
+            // Moving the pivot of a scaled layer would shift the picture under the fingers; the
+            // position makes up for it, so the midpoint keeps showing the same spot.
+            const Vec2 before = sceneLayer->getNodeToParentTransform().apply(local);
             sceneLayer->setAnchorPoint({local.x / s.width, local.y / s.height});
+            const Vec2 after = sceneLayer->getNodeToParentTransform().apply(local);
+            panBy(before - after);
         }
         const float scale = std::clamp(sceneLayer->getScale() + (d1 - d0) * 0.005f, 1.0f, 2.0f);
         sceneLayer->setScale(scale);

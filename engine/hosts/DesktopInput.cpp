@@ -91,8 +91,6 @@ void DesktopInput::handleMouseMotion(const SDL_MouseMotionEvent& motion) {
     if (motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) {
         return;
     }
-    // The drag lets go of the pinch pivot by itself.
-    wheelPivot_.reset();
     dispatcher_.handleTouchesMove(
         {{kMouseId, view_.frameToDesign(windowToFrame(float(motion.x), float(motion.y)))}});
 }
@@ -167,14 +165,6 @@ void DesktopInput::beginWheelGesture(Vec2 centre) {
     dispatcher_.handleTouchesMove(wheelFingers());
 }
 
-void DesktopInput::releasePivot(Vec2 at) {
-    const std::vector<EventDispatcher::TouchPoint> finger = {{kWheelDragId, at, true}};
-    dispatcher_.handleTouchesBegin(finger);
-    dispatcher_.handleTouchesMove(finger);
-    dispatcher_.handleTouchesCancel(finger);
-    wheelPivot_.reset();
-}
-
 void DesktopInput::endWheelGesture() {
     if (!wheelActive_) {
         return;
@@ -206,13 +196,11 @@ void DesktopInput::handleWheel(const SDL_MouseWheelEvent& wheel) {
         return;
     }
     const Vec2 pointer = view_.frameToDesign(framePoint);
-    if (wheelPivot_ && *wheelPivot_ != pointer) {
+    if (wheelActive_ && wheelCentre_ != pointer) {
         endWheelGesture();
-        releasePivot(pointer);
     }
     if (!wheelActive_) {
         beginWheelGesture(pointer);
-        wheelPivot_ = pointer;
     }
     wheelIdle_ = 0;
     wheelHalfSpan_ += step;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,16 +20,14 @@ class GLView;
 // with every screen finger that is down, in the order of their ids, so two moving fingers pinch.
 // The wheel zooms like a pinch about the pointer: two reserved fingers appear either side of it,
 // each wheel step moves them apart or together, and they are cancelled, not ended, after a short
-// idle, so nothing under them counts as tapped. A pinch handler may keep its pivot where a pinch
-// first moved until a one-finger drag, so a step with the pointer elsewhere first lifts the
-// fingers and drags a reserved finger by nothing, then pinches anew about the pointer. Touches,
-// clicks and wheel turns that begin on a letterbox bar reach nothing.
+// idle, so nothing under them counts as tapped. A new pair of fingers pinches about its own
+// midpoint, so a step with the pointer elsewhere lifts the fingers and puts them down anew about
+// the pointer. Touches, clicks and wheel turns that begin on a letterbox bar reach nothing.
 class DesktopInput {
   public:
     static constexpr int kMouseId = 0;
     static constexpr int kFirstFingerId = 1;
     static constexpr int kWheelFingerIds[2] = {1 << 30, (1 << 30) + 1};
-    static constexpr int kWheelDragId = (1 << 30) + 2;
     static constexpr float kWheelStartHalfSpan = 100;  // design points from the pointer
     static constexpr float kWheelStep = 10;            // of half the spread, per wheel step
     static constexpr float kWheelMinHalfSpan = 20;
@@ -60,8 +57,6 @@ class DesktopInput {
     void beginWheelGesture(Vec2 centre);
     std::vector<EventDispatcher::TouchPoint> wheelFingers() const;
     void endWheelGesture();
-    // A drag of one reserved finger by nothing: a pinch handler lets go of its pivot.
-    void releasePivot(Vec2 at);
     int freeFingerId() const;
 
     EventDispatcher& dispatcher_;
@@ -77,8 +72,6 @@ class DesktopInput {
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, Finger> fingers_;
     bool wheelActive_ = false;
     Vec2 wheelCentre_;
-    // Where the last wheel pinch placed its pivot, until a drag moves the picture under it.
-    std::optional<Vec2> wheelPivot_;
     float wheelHalfSpan_ = kWheelStartHalfSpan;
     double wheelIdle_ = 0;
 };

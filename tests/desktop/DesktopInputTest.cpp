@@ -208,36 +208,22 @@ TEST_F(DesktopInputTest, WheelPinchesTwoFingersAboutThePointerUntilIdle) {
         << "a flipped wheel pinches where a normal one spreads";
 }
 
-// A pinch handler may keep its first pivot until a one-finger drag: a step with the pointer
-// elsewhere lifts the fingers, drags a reserved finger by nothing, and pinches anew there.
+// A new pair of fingers pinches about its own midpoint: a step with the pointer elsewhere lifts
+// the fingers and puts them down anew about the pointer.
 TEST_F(DesktopInputTest, WheelStepWithThePointerElsewherePinchesAnewThere) {
-    constexpr int kDrag = DesktopInput::kWheelDragId;
     const float y = 768 - 100 * 768 / 720.0f;
     wheel(1, 640, 360);
     take();
     wheel(1, 100, 100);
     EXPECT_EQ(take(),
               (Strings{"cancelled " + fingerName(kW0, 412, 384) + " " + fingerName(kW1, 632, 384),
-                       "began " + fingerName(kDrag, 80, y), "moved " + fingerName(kDrag, 80, y),
-                       "cancelled " + fingerName(kDrag, 80, y),
                        "began " + fingerName(kW0, -20, y) + " " + fingerName(kW1, 180, y),
                        "moved " + fingerName(kW0, -20, y) + " " + fingerName(kW1, 180, y),
                        "moved " + fingerName(kW0, -20, y) + " " + fingerName(kW1, 200, y)}));
-    input_->advance(1.0);
-    take();
     wheel(1, 100, 100);
-    EXPECT_EQ(take().front(), "began " + fingerName(kW0, -20, y) + " " + fingerName(kW1, 180, y))
-        << "the pivot is already there";
-    input_->advance(1.0);
-    take();
-    mouseButton(SDL_MOUSEBUTTONDOWN, 100, 100);
-    mouseMotion(120, 100);
-    mouseButton(SDL_MOUSEBUTTONUP, 120, 100);
-    take();
-    wheel(1, 300, 100);
-    EXPECT_EQ(take().front().rfind("began " + fingerName(kW0, 140, y), 0), 0u)
-        << "a drag lets go of the pivot by itself";
-    EXPECT_TRUE(dispatcher()->activeTouches().size() == 2u);
+    EXPECT_EQ(take(), (Strings{"moved " + fingerName(kW0, -20, y) + " " + fingerName(kW1, 220, y)}))
+        << "the pointer still: the same fingers spread on";
+    EXPECT_EQ(dispatcher()->activeTouches().size(), 2u);
 }
 
 TEST_F(DesktopInputTest, WheelFingersStartOverAtTheEndOfTheirRange) {

@@ -20,15 +20,18 @@ namespace {
 using engine::Director;
 using engine::Vec2;
 
-// A pointer whose two synthetic fingers both land on bare picture, away from every object.
-Vec2 pointerAwayFromObjects() {
+// A pointer whose two synthetic fingers both land on bare picture, away from every object as
+// the picture shows it now.
+Vec2 pointerAwayFromObjects(const game::HiddenPlay& stage) {
+    const float reach = 70 * stage.sceneLayer->getScale();
     const auto objects = stagetest::objectPositions(1);
     for (float y = 250; y <= 550; y += 10) {
         for (float x = 250; x <= 700; x += 10) {
             bool clear = true;
             for (const auto& o : objects) {
+                const Vec2 shown = stage.sceneLayer->convertToWorldSpace({o.x, o.y});
                 for (const float fx : {x - 100, x + 100, x + 140}) {
-                    clear = clear && std::hypot(o.x - fx, o.y - y) > 70;
+                    clear = clear && std::hypot(shown.x - fx, shown.y - y) > reach;
                 }
             }
             if (clear) {
@@ -73,7 +76,7 @@ void spin(engine::DesktopInput& input, Vec2 pointer, int notches) {
 TEST(WheelZoom, KeepsThePointUnderThePointerWhereItIs) {
     game::HiddenPlay* stage = openLevelOne();
     Director* director = Director::getInstance();
-    const Vec2 pointer = pointerAwayFromObjects();
+    const Vec2 pointer = pointerAwayFromObjects(*stage);
     const Vec2 underPointer = stage->sceneLayer->convertToNodeSpace(pointer);
 
     engine::DesktopInput input(*director->getEventDispatcher(), *director->getOpenGLView());
@@ -89,18 +92,29 @@ TEST(WheelZoom, KeepsThePointUnderThePointerWhereItIs) {
 }
 
 // Zoomed in and back out about one spot, the picture is where it started, so a pivot placed
-// anywhere else would show at once.
+// anywhere else would show at once. Left zoomed in, the picture must not jump as the pivot moves.
 TEST(WheelZoom, ZoomsAboutThePointerWhereItIsNowNotWhereItWas) {
-    for (const bool pauseFirst : {false, true}) {
-        SCOPED_TRACE(pauseFirst ? "the fingers lifted before the pointer moved" : "in one gesture");
+    struct Case {
+        const char* name;
+        bool zoomBackOut;
+        bool pauseFirst;
+    };
+    for (const Case& c : {Case{"in one gesture", true, false},
+                          Case{"the fingers lifted before the pointer moved", true, true},
+                          Case{"zoomed in, in one gesture", false, false},
+                          Case{"zoomed in, the fingers lifted first", false, true}}) {
+        SCOPED_TRACE(c.name);
         game::HiddenPlay* stage = openLevelOne();
         Director* director = Director::getInstance();
         engine::DesktopInput input(*director->getEventDispatcher(), *director->getOpenGLView());
-        const Vec2 first = pointerAwayFromObjects();
+        const Vec2 first = pointerAwayFromObjects(*stage);
         spin(input, first, 3);
-        spin(input, first, -3);
-        ASSERT_NEAR(stage->sceneLayer->getScale(), 1.0, 1e-3);
-        if (pauseFirst) {
+        if (c.zoomBackOut) {
+            spin(input, first, -3);
+        }
+        const float scale = stage->sceneLayer->getScale();
+        ASSERT_NEAR(scale, c.zoomBackOut ? 1.0 : 1.3, 1e-3);
+        if (c.pauseFirst) {
             input.advance(1.0);
         }
         const Vec2 pointer = first + Vec2(90, -60);
@@ -111,8 +125,51 @@ TEST(WheelZoom, ZoomsAboutThePointerWhereItIsNowNotWhereItWas) {
             EXPECT_NEAR(now.x, pointer.x, 1.0) << "notch " << notch;
             EXPECT_NEAR(now.y, pointer.y, 1.0) << "notch " << notch;
         }
-        EXPECT_NEAR(stage->sceneLayer->getScale(), 1.4, 1e-3);
+        EXPECT_NEAR(stage->sceneLayer->getScale(), scale + 0.4, 1e-3);
         input.advance(1.0);
+        EXPECT_EQ(stage->activeTouches, 0);
+        EXPECT_EQ(stage->foundCount, 0);
+        Director::resetInstance();
+    }
+}
+
+// Two fingers put down on a zoomed-in picture hold it still, then zoom it about their midpoint,
+// whether a one-finger drag came between or they follow the last pinch at once.
+TEST(WheelZoom, TwoFingersPlacedAnewOnAZoomedPictureHoldItStill) {
+    for (const bool dragBetween : {true, false}) {
+        SCOPED_TRACE(dragBetween ? "after a one-finger drag" : "right after the last pinch");
+        game::HiddenPlay* stage = openLevelOne();
+        Director* director = Director::getInstance();
+        engine::EventDispatcher& dispatcher = *director->getEventDispatcher();
+        {
+            engine::DesktopInput input(dispatcher, *director->getOpenGLView());
+            spin(input, pointerAwayFromObjects(*stage) + Vec2(-80, 60), 6);
+            input.advance(1.0);
+        }
+        ASSERT_NEAR(stage->sceneLayer->getScale(), 1.6, 1e-3);
+        const Vec2 centre = pointerAwayFromObjects(*stage);
+        if (dragBetween) {
+            const Vec2 from = centre - Vec2(100, 0);
+            dispatcher.handleTouchesBegin({{0, from}});
+            dispatcher.handleTouchesMove({{0, from + Vec2(10, 5)}});
+            dispatcher.handleTouchesEnd({{0, from + Vec2(10, 5)}});
+        }
+        const Vec2 left = centre - Vec2(100, 0);
+        const Vec2 right = centre + Vec2(100, 0);
+        const Vec2 underCentre = stage->sceneLayer->convertToNodeSpace(centre);
+        dispatcher.handleTouchesBegin({{0, left}});
+        dispatcher.handleTouchesBegin({{1, right}});
+        dispatcher.handleTouchesMove({{0, left}, {1, right}});
+        Vec2 now = stage->sceneLayer->convertToWorldSpace(underCentre);
+        EXPECT_NEAR(now.x, centre.x, 1.0) << "the first move, spread unchanged";
+        EXPECT_NEAR(now.y, centre.y, 1.0) << "the first move, spread unchanged";
+        dispatcher.handleTouchesMove({{0, left}, {1, right + Vec2(40, 0)}});
+        EXPECT_NEAR(stage->sceneLayer->getScale(), 1.8, 1e-3);
+        now = stage->sceneLayer->convertToWorldSpace(underCentre);
+        EXPECT_NEAR(now.x, centre.x, 1.0) << "spread by 40 points";
+        EXPECT_NEAR(now.y, centre.y, 1.0) << "spread by 40 points";
+        dispatcher.handleTouchesEnd({{1, right + Vec2(40, 0)}});
+        dispatcher.handleTouchesEnd({{0, left}});
         EXPECT_EQ(stage->activeTouches, 0);
         EXPECT_EQ(stage->foundCount, 0);
         Director::resetInstance();
