@@ -52,6 +52,16 @@ async function expectLevelOne(game) {
   return d;
 }
 
+// The named node inside the first node called `outer`.
+function inside(dump, outer, name) {
+  for (const {node} of walk(findNode(dump, outer))) {
+    if (node.name === name) {
+      return node;
+    }
+  }
+  return null;
+}
+
 async function withGame(options, body) {
   const game = await GamePage.open(site, options);
   try {
@@ -116,6 +126,40 @@ describe('the web version on a failing network', {skip: missing.length ? missing
       await Promise.all(held.map((route) => route.continue().catch(() => {})));
       await game.clickNode('stagePlayButtons[0]');
       await expectLevelOne(game);
+    });
+  });
+
+  test('a refused thumbnail leaves the level selection drawing and playable, and comes once allowed', async () => {
+    await withGame({contextOptions: {serviceWorkers: 'block'}}, async (game) => {
+      let tries = 0;
+      await game.page.route('**/assets/1_2_thumb.jpg', (route) => {
+        tries += 1;
+        return route.abort('connectionrefused');
+      });
+      await toLevelPopup(game);
+      let d = await game.waitFor(() => tries === 3, 'three tries of the thumbnail');
+      const first = d.time;
+      await game.page.waitForTimeout(500);
+      d = await game.dump();
+      assert.ok(d.time > first + 0.3, `frames go on (${first} then ${d.time})`);
+      assert.equal(inside(d, 'levelBox[1]', 'levelThumbnail').image, '', 'an empty place');
+      assert.equal(inside(d, 'levelBox[0]', 'levelThumbnail').image, '1_1_thumb.jpg');
+      const extent = (slot) => {
+        const [x0, y0, x1, y1] = inside(d, `levelBox[${slot}]`, 'levelThumbnail').world;
+        return [x1 - x0, y1 - y0].map((v) => Math.round(v * 100) / 100);
+      };
+      assert.deepEqual(extent(1), extent(0), 'the empty place has the picture\'s size');
+      assert.equal(shown(d, 'loadingLayer'), false, 'no wait covers the screen');
+      await game.clickNode('stagePlayButtons[0]');
+      await expectLevelOne(game);
+
+      // Back online, the level selection built again shows the picture.
+      await game.page.unroute('**/assets/1_2_thumb.jpg');
+      await game.page.keyboard.press('Escape');
+      await game.waitForScene(3);
+      d = await game.waitFor((dump) => inside(dump, 'levelBox[1]', 'levelThumbnail').image === '1_2_thumb.jpg',
+                             'the thumbnail');
+      assert.notEqual(inside(d, 'levelBox[1]', 'levelThumbnail').size[0], 0);
     });
   });
 
