@@ -12,7 +12,7 @@ import {join} from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {GamePage, findChromium, findNode, walk} from './GamePage.mjs';
+import {GamePage, findChromium, findNode, listedObjects, walk} from './GamePage.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
@@ -60,6 +60,18 @@ function inside(dump, outer, name) {
     }
   }
   return null;
+}
+
+// Level 1's hidden-object stage cleared by taps, up to its completion panel.
+async function clearLevelOne(game) {
+  let d = await game.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go');
+  for (let round = 0; round < 12 && listedObjects(d).length; ++round) {
+    const next = listedObjects(d)[0];
+    await game.clickNode(`objects[${next}]`);
+    d = await game.waitFor((dump) => !listedObjects(dump).includes(next), `object ${next}`);
+  }
+  return game.waitFor((dump) => shown(dump, 'compLayer') && findNode(dump, 'compLayer').scale[0] === 1,
+                      'the completion panel');
 }
 
 async function withGame(options, body) {
@@ -160,6 +172,42 @@ describe('the web version on a failing network', {skip: missing.length ? missing
       d = await game.waitFor((dump) => inside(dump, 'levelBox[1]', 'levelThumbnail').image === '1_2_thumb.jpg',
                              'the thumbnail');
       assert.notEqual(inside(d, 'levelBox[1]', 'levelThumbnail').size[0], 0);
+    });
+  });
+
+  test('a refused next-stage file keeps the player on the panel until it comes', async () => {
+    await withGame({contextOptions: {serviceWorkers: 'block'}}, async (game) => {
+      let tries = 0;
+      await game.page.route('**/assets/diffBg1.jpg', (route) => {
+        tries += 1;
+        return route.abort('connectionrefused');
+      });
+      await toLevelPopup(game);
+      await game.clickNode('stagePlayButtons[0]');
+      await expectLevelOne(game);
+      await clearLevelOne(game);
+      // The background fetch during the stage has given up by now.
+      await game.waitFor(() => tries === 3, 'the background fetch to fail');
+      await game.page.waitForTimeout(500);
+
+      await game.clickNode('nextButton');
+      let d = await game.waitFor((dump) => shown(dump, 'loadingSign'), 'the loading sign');
+      assert.equal(d.scene.current, 5);
+      d = await game.waitFor((dump) => shown(dump, 'connectionPopup'), 'the connection message');
+      assert.equal(tries, 6, 'the panel\'s next fetched afresh, three tries');
+      assert.equal(d.scene.current, 5, 'no stage was built');
+      assert.ok(shown(d, 'compLayer'), 'the panel stays');
+      assert.equal(findNode(d, 'connectionLabel').text, 'This level needs a connection.');
+
+      // Back closes the message and leaves the player on the panel; back online, next plays.
+      await game.page.unroute('**/assets/diffBg1.jpg');
+      await game.page.keyboard.press('Escape');
+      d = await game.waitFor((dump) => !shown(dump, 'connectionPopup'), 'the message to close');
+      assert.equal(d.scene.current, 5);
+      assert.ok(shown(d, 'compLayer'));
+      await game.clickNode('nextButton');
+      d = await game.waitForScene(6);
+      assert.equal(findNode(d, 'picture').image, 'diffBg1.jpg');
     });
   });
 
