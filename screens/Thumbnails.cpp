@@ -20,8 +20,8 @@ engine::Sprite* Thumbnails::add(engine::Node* parent, const std::string& file, e
     sprite->setPosition(at);
     sprite->setContentSize(fit);
     engine::Sprite* thumb = parent->addChild(std::move(sprite), z);
-    const auto request =
-        engine::AssetPrefetcher::getInstance().prefetch({file}, [thumb, file, fit](bool there) {
+    const auto request = engine::AssetPrefetcher::getInstance().prefetchShown(
+        {file}, [thumb, file, fit](bool there) {
             if (!there) {
                 return;
             }
