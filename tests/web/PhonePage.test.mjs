@@ -182,7 +182,9 @@ describe('the web version on a phone and in several tabs', {skip: missing.length
       await a.page.locator('#play-here').waitFor({state: 'visible'});
       assert.equal(await a.evaluate('hs.tab'), 'elsewhere');
       await a.page.waitForTimeout(1000);
-      assert.equal(await a.evaluate('hs.events.length'), 0, 'the game does not start here');
+      // The page's own splash picture shows in every tab; the game's events must not.
+      assert.equal(await a.evaluate("hs.events.filter((event) => event.name !== 'splashPicture').length"), 0,
+                   'the game does not start here');
 
       await a.page.click('#play-here');
       await a.waitForScene(1);
