@@ -14,8 +14,9 @@ class Node;
 
 namespace game {
 
-// The wait for a stage's files before the stage is built, on the level selection. A stage is
-// never built with a file missing: the player stays on the screen until every file is there.
+// The wait for a stage's files before the stage is built, on the screen that starts it (the level
+// selection, or a stage's pause overlay and completion panel). A stage is never built with a file
+// missing: the player stays on the screen until every file is there.
 //
 // States and their input:
 // - idle: nothing shown, no input taken;

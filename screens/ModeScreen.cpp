@@ -125,13 +125,9 @@ void ModeScreen::buildLevelBox(int chapter, int slot) {
     number->setPosition(boxSize.width / 2, boxSize.height - 5);
     box->addChild(std::move(number));
 
-    auto thumb = engine::Sprite::create(LevelNames::thumbnailFile(index + 1));
-    thumb->setName("levelThumbnail");
-    const engine::Size thumbSize = thumb->getContentSize();
-    thumb->setPosition(boxSize.width / 2, boxSize.height / 2);
-    thumb->setScale((boxSize.width - 50) / thumbSize.width,
-                    (boxSize.height - 50) / thumbSize.height);
-    box->addChild(std::move(thumb), -1);
+    thumbnails_.add(box, LevelNames::thumbnailFile(index + 1),
+                    {boxSize.width / 2, boxSize.height / 2},
+                    {boxSize.width - 50, boxSize.height - 50}, -1, "levelThumbnail");
 
     const int progress = GameController::getInstance()->getLevelProgress();
     if (progress / 2 < index) {

@@ -7,6 +7,7 @@
 #include "engine/input/KeyCode.h"
 #include "screens/LevelDownload.h"
 #include "screens/MenuScreen.h"
+#include "screens/Thumbnails.h"
 
 namespace engine {
 class Event;
@@ -63,6 +64,8 @@ class ModeScreen : public MenuScreen {
     void buildTitle(int chapter);
     void buildLevelBox(int chapter, int slot);
     void buildLevelPopup();
+
+    Thumbnails thumbnails_;
 };
 
 }  // namespace game

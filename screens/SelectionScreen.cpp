@@ -110,13 +110,9 @@ void SelectionScreen::createChapterPage(int chapter) {
     caption->setPosition(325, 240);
     box->addChild(std::move(caption));
 
-    auto thumb = Sprite::create(LevelNames::thumbnailFile(10 * chapter + 1));
-    thumb->setName("chapterThumbnail");
-    thumb->setPosition(boxSize.width / 2, boxSize.height / 2);
-    const Size thumbSize = thumb->getContentSize();
-    thumb->setScale((boxSize.width - 100) / thumbSize.width,
-                    (boxSize.height - 120) / thumbSize.height);
-    box->addChild(std::move(thumb), -1);
+    thumbnails_.add(box, LevelNames::thumbnailFile(10 * chapter + 1),
+                    {boxSize.width / 2, boxSize.height / 2},
+                    {boxSize.width - 100, boxSize.height - 120}, -1, "chapterThumbnail");
 
     const bool locked = isChapterLocked(chapter, gc->getLevelProgress());
     if (locked) {

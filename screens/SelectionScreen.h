@@ -5,6 +5,7 @@
 #include "engine/core/Size.h"
 #include "engine/input/KeyCode.h"
 #include "screens/MenuScreen.h"
+#include "screens/Thumbnails.h"
 
 namespace engine {
 class Event;
@@ -42,6 +43,8 @@ class SelectionScreen : public MenuScreen {
   private:
     void createPages();
     void createChapterPage(int chapter);
+
+    Thumbnails thumbnails_;
 };
 
 }  // namespace game

@@ -450,10 +450,10 @@ void StageLayer::call_popup_btn(engine::Node* sender) {
     if (t == kHomeTag) {
         gc->createScene(GameController::kMainMenu, 0, 0);
     } else if (t == kReplayTag) {
-        gc->createScene(ownSceneType(), mainLevelNo, 0);
+        startStage(ownSceneType(), mainLevelNo);
     } else if (t == kNextTag) {
         const auto [type, level] = nextScene();
-        gc->createScene(type, level, 0);
+        startStage(type, level);
     } else if (t == kMenuTag) {
         gc->createScene(GameController::kLevelSelection, 0, 0);
     } else if (t == kRateTag) {
@@ -488,10 +488,22 @@ void StageLayer::call_popup_btn(engine::Node* sender) {
     }
 }
 
+void StageLayer::startStage(int sceneType, int level) {
+    if (!levelDownload_) {
+        levelDownload_ = std::make_unique<LevelDownload>(this, winSize);
+    }
+    levelDownload_->request(sceneType, level, [sceneType, level] {
+        GameController::getInstance()->createScene(sceneType, level, 0);
+    });
+}
+
 void StageLayer::onKeyReleased(engine::KeyCode code, engine::Event*) {
     GameController* gc = GameController::getInstance();
     gc->playSFX("click.mp3");
     if (code == engine::KeyCode::Back || code == engine::KeyCode::Backspace) {
+        if (levelDownload_ && levelDownload_->onBack()) {
+            return;
+        }
         gc->createScene(GameController::kLevelSelection, 0, 0);
     }
 }

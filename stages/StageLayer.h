@@ -2,12 +2,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Layer.h"
 #include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
 #include "engine/input/KeyCode.h"
+#include "screens/LevelDownload.h"
 
 namespace engine {
 class Event;
@@ -176,6 +178,11 @@ class StageLayer : public engine::Layer {
     engine::MenuItemSprite* compMenuButton = nullptr;
 
   private:
+    // Builds the stage once its files are there; the player stays on this stage meanwhile.
+    void startStage(int sceneType, int level);
+
+    // The wait of the replay and next buttons for the stage's files; built when first asked.
+    std::unique_ptr<LevelDownload> levelDownload_;
     // The win as the last find left it, for the panel.
     int wonScore_ = 0;
     int wonBest_ = 0;

@@ -152,11 +152,11 @@ Module.hsAssets = (function() {
       }
     },
     // A request for names and for every left-out file not yet there (a screen built from names
-    // may use any of those). Returns its id, for state() and cancel(). A request made in the
-    // background (nobody waits for it) has no deadline and gives nothing up.
-    request(names, background) {
+    // may use any of those), or for the names alone. Returns its id, for state() and cancel(). A
+    // request made in the background (nobody waits for it) has no deadline and gives nothing up.
+    request(names, background, namesOnly) {
       const id = nextRequest++;
-      const wanted = names.concat(later.filter((name) => !present(name)));
+      const wanted = namesOnly ? names : names.concat(later.filter((name) => !present(name)));
       const request = {state: 0, names: wanted};
       requests.set(id, request);
       let timer;

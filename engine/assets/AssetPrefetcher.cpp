@@ -25,6 +25,11 @@ AssetPrefetcher::Request AssetPrefetcher::prefetch(const std::vector<std::string
     return 0;
 }
 
+AssetPrefetcher::Request AssetPrefetcher::prefetchShown(const std::vector<std::string>& names,
+                                                        Done done) {
+    return prefetch(names, std::move(done));
+}
+
 void AssetPrefetcher::cancel(Request) {}
 
 }  // namespace engine

@@ -27,6 +27,9 @@ class AssetPrefetcher {
     // and false when one could not be had in time. It may run before prefetch returns, and then
     // the result is 0.
     virtual Request prefetch(const std::vector<std::string>& names, Done done);
+    // As prefetch, for files a screen shows once they come (pictures it fills in while it runs):
+    // only `names` are brought, and no deadline ends the wait. By default the same as prefetch.
+    virtual Request prefetchShown(const std::vector<std::string>& names, Done done);
     // Drops a request: its callback never runs. Unknown and finished requests are ignored.
     virtual void cancel(Request request);
 };

@@ -12,7 +12,7 @@ import {join} from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {GamePage, findChromium, findNode, walk} from './GamePage.mjs';
+import {GamePage, findChromium, findNode, listedObjects, walk} from './GamePage.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
@@ -50,6 +50,28 @@ async function expectLevelOne(game) {
   assert.equal(findNode(d, 'foundLabel').text, '0/10');
   assert.notEqual(findNode(d, 'picture').size[0], 0);
   return d;
+}
+
+// The named node inside the first node called `outer`.
+function inside(dump, outer, name) {
+  for (const {node} of walk(findNode(dump, outer))) {
+    if (node.name === name) {
+      return node;
+    }
+  }
+  return null;
+}
+
+// Level 1's hidden-object stage cleared by taps, up to its completion panel.
+async function clearLevelOne(game) {
+  let d = await game.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go');
+  for (let round = 0; round < 12 && listedObjects(d).length; ++round) {
+    const next = listedObjects(d)[0];
+    await game.clickNode(`objects[${next}]`);
+    d = await game.waitFor((dump) => !listedObjects(dump).includes(next), `object ${next}`);
+  }
+  return game.waitFor((dump) => shown(dump, 'compLayer') && findNode(dump, 'compLayer').scale[0] === 1,
+                      'the completion panel');
 }
 
 async function withGame(options, body) {
@@ -116,6 +138,76 @@ describe('the web version on a failing network', {skip: missing.length ? missing
       await Promise.all(held.map((route) => route.continue().catch(() => {})));
       await game.clickNode('stagePlayButtons[0]');
       await expectLevelOne(game);
+    });
+  });
+
+  test('a refused thumbnail leaves the level selection drawing and playable, and comes once allowed', async () => {
+    await withGame({contextOptions: {serviceWorkers: 'block'}}, async (game) => {
+      let tries = 0;
+      await game.page.route('**/assets/1_2_thumb.jpg', (route) => {
+        tries += 1;
+        return route.abort('connectionrefused');
+      });
+      await toLevelPopup(game);
+      let d = await game.waitFor(() => tries === 3, 'three tries of the thumbnail');
+      const first = d.time;
+      await game.page.waitForTimeout(500);
+      d = await game.dump();
+      assert.ok(d.time > first + 0.3, `frames go on (${first} then ${d.time})`);
+      assert.equal(inside(d, 'levelBox[1]', 'levelThumbnail').image, '', 'an empty place');
+      assert.equal(inside(d, 'levelBox[0]', 'levelThumbnail').image, '1_1_thumb.jpg');
+      const extent = (slot) => {
+        const [x0, y0, x1, y1] = inside(d, `levelBox[${slot}]`, 'levelThumbnail').world;
+        return [x1 - x0, y1 - y0].map((v) => Math.round(v * 100) / 100);
+      };
+      assert.deepEqual(extent(1), extent(0), 'the empty place has the picture\'s size');
+      assert.equal(shown(d, 'loadingLayer'), false, 'no wait covers the screen');
+      await game.clickNode('stagePlayButtons[0]');
+      await expectLevelOne(game);
+
+      // Back online, the level selection built again shows the picture.
+      await game.page.unroute('**/assets/1_2_thumb.jpg');
+      await game.page.keyboard.press('Escape');
+      await game.waitForScene(3);
+      d = await game.waitFor((dump) => inside(dump, 'levelBox[1]', 'levelThumbnail').image === '1_2_thumb.jpg',
+                             'the thumbnail');
+      assert.notEqual(inside(d, 'levelBox[1]', 'levelThumbnail').size[0], 0);
+    });
+  });
+
+  test('a refused next-stage file keeps the player on the panel until it comes', async () => {
+    await withGame({contextOptions: {serviceWorkers: 'block'}}, async (game) => {
+      let tries = 0;
+      await game.page.route('**/assets/diffBg1.jpg', (route) => {
+        tries += 1;
+        return route.abort('connectionrefused');
+      });
+      await toLevelPopup(game);
+      await game.clickNode('stagePlayButtons[0]');
+      await expectLevelOne(game);
+      await clearLevelOne(game);
+      // The background fetch during the stage has given up by now.
+      await game.waitFor(() => tries === 3, 'the background fetch to fail');
+      await game.page.waitForTimeout(500);
+
+      await game.clickNode('nextButton');
+      let d = await game.waitFor((dump) => shown(dump, 'loadingSign'), 'the loading sign');
+      assert.equal(d.scene.current, 5);
+      d = await game.waitFor((dump) => shown(dump, 'connectionPopup'), 'the connection message');
+      assert.equal(tries, 6, 'the panel\'s next fetched afresh, three tries');
+      assert.equal(d.scene.current, 5, 'no stage was built');
+      assert.ok(shown(d, 'compLayer'), 'the panel stays');
+      assert.equal(findNode(d, 'connectionLabel').text, 'This level needs a connection.');
+
+      // Back closes the message and leaves the player on the panel; back online, next plays.
+      await game.page.unroute('**/assets/diffBg1.jpg');
+      await game.page.keyboard.press('Escape');
+      d = await game.waitFor((dump) => !shown(dump, 'connectionPopup'), 'the message to close');
+      assert.equal(d.scene.current, 5);
+      assert.ok(shown(d, 'compLayer'));
+      await game.clickNode('nextButton');
+      d = await game.waitForScene(6);
+      assert.equal(findNode(d, 'picture').image, 'diffBg1.jpg');
     });
   });
 

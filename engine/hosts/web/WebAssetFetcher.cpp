@@ -21,9 +21,10 @@ EM_JS(int, hs_assets_listed, (const char* name),
       { return Module.hsAssets.listed(UTF8ToString(name)) ? 1 : 0; });
 
 // The names arrive as one text, a name a line.
-EM_JS(int, hs_assets_request, (const char* names, int background), {
+EM_JS(int, hs_assets_request, (const char* names, int background, int namesOnly), {
     const text = UTF8ToString(names);
-    return Module.hsAssets.request(text.length ? text.split("\n") : [], background != 0);
+    return Module.hsAssets.request(text.length ? text.split("\n") : [], background != 0,
+                                   namesOnly != 0);
 });
 
 EM_JS(int, hs_assets_state, (int id), { return Module.hsAssets.state(id); });
@@ -59,12 +60,24 @@ bool WebAssetFetcher::fetch(const std::string& name) {
 
 AssetPrefetcher::Request WebAssetFetcher::prefetch(const std::vector<std::string>& names,
                                                    Done done) {
+    // Nobody waits for a request without a callback: it may take as long as it needs.
+    const bool background = !done;
+    return ask(names, std::move(done), background, false);
+}
+
+AssetPrefetcher::Request WebAssetFetcher::prefetchShown(const std::vector<std::string>& names,
+                                                        Done done) {
+    return ask(names, std::move(done), true, true);
+}
+
+AssetPrefetcher::Request WebAssetFetcher::ask(const std::vector<std::string>& names, Done done,
+                                              bool background, bool namesOnly) {
     std::string text;
     for (const auto& name : names) {
         text += text.empty() ? name : "\n" + name;
     }
-    // Nobody waits for a request without a callback: it may take as long as it needs.
-    const auto request = Request(hs_assets_request(text.c_str(), done ? 0 : 1));
+    const auto request =
+        Request(hs_assets_request(text.c_str(), background ? 1 : 0, namesOnly ? 1 : 0));
     waiting_[request] = std::move(done);
     return request;
 }

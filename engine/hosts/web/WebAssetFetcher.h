@@ -31,6 +31,7 @@ class WebAssetFetcher : public AssetPrefetcher {
     bool fetch(const std::string& name);
 
     Request prefetch(const std::vector<std::string>& names, Done done) override;
+    Request prefetchShown(const std::vector<std::string>& names, Done done) override;
     void cancel(Request request) override;
     // Runs the callbacks of the prefetches that have ended; once a frame.
     void poll();
@@ -40,6 +41,10 @@ class WebAssetFetcher : public AssetPrefetcher {
     uint64_t fetchedBytes() const;
 
   private:
+    // A request without a deadline that gives nothing up when a file fails is in the background;
+    // one for its names alone leaves out the other screens' files not yet there.
+    Request ask(const std::vector<std::string>& names, Done done, bool background, bool namesOnly);
+
     std::string assetDir_;
     std::string baseUrl_;
     std::map<Request, Done> waiting_;
