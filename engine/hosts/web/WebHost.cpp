@@ -199,6 +199,7 @@ void WebHost::frame() {
         nlohmann::json state = hooks_.sceneState();
         if (state != sceneState_) {
             sceneState_ = state;
+            state["time"] = StateDump::gameTime();
             notifyPage("scene", state);
         }
     }

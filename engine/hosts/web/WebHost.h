@@ -25,9 +25,10 @@ class WebAudioBackend;
 // others at kFetchListPath (level files) and kLaterListPath (files of later screens, in the order
 // they are first needed), and the files themselves at kFetchBaseUrl. It hears of the game
 // through Module.onGameEvent(name, detail) with "firstFrame", "scene" (whenever the scene state
-// changes), "ended", "stopped" and "failed" (the game could not start), and may read the state
-// dump through hs_web_dump(), hold the game in the background through hs_web_hold(1) (and let it
-// go on with hs_web_hold(0)), and stop it for good through hs_web_stop().
+// changes; the detail is that state with the game time of the frame), "ended", "stopped" and
+// "failed" (the game could not start), and may read the state dump through hs_web_dump(), hold the
+// game in the background through hs_web_hold(1) (and let it go on with hs_web_hold(0)), and stop it
+// for good through hs_web_stop().
 class WebHost {
   public:
     // What only the game knows: its record of scene types, as in the headless runner's dump.
