@@ -189,13 +189,14 @@ describe('the web version', {skip: missing.length ? missing.join('; ') : false},
     await tapNode('levelBox[0]');
     await game.page.waitForTimeout(1200);
     await tapNode('stagePlayButtons[0]');
-    let d = await game.waitFor((dump) => dump.scene.current === 5 && dump.time - taps.at(-1).time > 2.5,
-                               'the stage after its banner');
+    await game.waitForScene(5);
     // The page starts the stage once its files have come, the runner at once (two frames after
     // the tap, as the button acts when the finger lifts): the replay taps as late as the page's
-    // stage began.
+    // stage began, and the stage's time counts from there.
     const stageBegan = (await game.events()).find((e) => e.name === 'scene' && e.detail.current === 5);
     taps.at(-1).time = Math.max(taps.at(-1).time, stageBegan.detail.time - 2 / 60);
+    let d = await game.waitFor((dump) => dump.scene.current === 5 && dump.time - taps.at(-1).time > 2.5,
+                               'the stage after its banner');
     const stageFetches = (await game.evaluate('hs.fetches()')).slice(chapterFetches.length);
     figures.hiddenStageFiles = stageFetches.map((f) => f.url);
     figures.hiddenStageBytes = bytes(stageFetches);
