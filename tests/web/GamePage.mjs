@@ -1,7 +1,9 @@
 // Drives the web version in headless Chromium (Debian's package) through Playwright: serves the
 // built site, opens the page, reads the game's state dump and taps nodes by name.
+import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {existsSync} from 'node:fs';
+import {join} from 'node:path';
 import {chromium} from 'playwright-core';
 
 import {serve} from '../../web/serve.mjs';
@@ -49,6 +51,29 @@ function compose(p, q) {
 }
 
 // Every node with its world transform and whether it and its ancestors are visible.
+// Why a browser test file cannot run, or false: the site lacks `builtFile`, there is no Chromium,
+// or one of `more` ([ok, why] pairs) does not hold. For describe's skip option.
+export function skipUnlessBuilt(site, builtFile, more = []) {
+  const why = [
+    [existsSync(join(site, builtFile)), `no web build in ${site} (tools/web/build.sh)`],
+    [findChromium(), 'no chromium on PATH (Debian package chromium)'],
+    ...more,
+  ].filter(([ok]) => !ok).map(([, reason]) => reason);
+  return why.length ? why.join('; ') : false;
+}
+
+// Runs `body` on a page of the site opened with `options`, then checks that the page reported
+// no problem, and closes it whatever happened.
+export async function withGame(site, options, body) {
+  const game = await GamePage.open(site, options);
+  try {
+    await body(game);
+    assert.deepEqual(game.problems, []);
+  } finally {
+    await game.close();
+  }
+}
+
 export function* walk(node, parent = {a: 1, b: 0, c: 0, d: 1, tx: 0, ty: 0}, shown = true) {
   const world = compose(parent, toParent(node));
   const visible = shown && node.visible !== false;

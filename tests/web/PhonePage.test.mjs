@@ -6,22 +6,19 @@
 //
 //   tools/web/build.sh && node --test tests/web/
 import assert from 'node:assert/strict';
-import {existsSync, mkdirSync, writeFileSync} from 'node:fs';
+import {mkdirSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {GamePage, centreOf, findChromium, findNode, listedObjects} from './GamePage.mjs';
+import {GamePage, centreOf, findNode, listedObjects, skipUnlessBuilt} from './GamePage.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
 // Pictures for people to look at; kept out of the repository.
 const shots = process.env.HS_WEB_SHOTS || join(root, 'build-web', 'shots');
 
-const missing = [
-  [existsSync(join(site, 'index.html')), `no web build in ${site} (tools/web/build.sh)`],
-  [findChromium(), 'no chromium on PATH (Debian package chromium)'],
-].filter(([ok]) => !ok).map(([, why]) => why);
+const skip = skipUnlessBuilt(site, 'index.html');
 
 const phone = {viewport: {width: 390, height: 844}, device: {isMobile: true, deviceScaleFactor: 3}};
 
@@ -64,7 +61,7 @@ async function clearFirstStage(game, tap) {
 
 const click = (game, name) => game.clickNode(name);
 
-describe('the web version on a phone and in several tabs', {skip: missing.length ? missing.join('; ') : false}, () => {
+describe('the web version on a phone and in several tabs', {skip}, () => {
   test('upright, the phone shows the boxed game and a notice and takes no play', async () => {
     const game = await GamePage.open(site, phone);
     const console = [];

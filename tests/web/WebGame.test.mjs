@@ -13,7 +13,7 @@ import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {GamePage, centreOf, findChromium, findNode, listedObjects} from './GamePage.mjs';
+import {GamePage, centreOf, findNode, listedObjects, skipUnlessBuilt} from './GamePage.mjs';
 import {compareImages, decodePng} from './Png.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -29,11 +29,8 @@ const seed = 1;
 const kMaxMeanDifference = 1;
 const kMaxFarShare = 0.002;
 
-const missing = [
-  [existsSync(join(site, 'index.html')), `no web build in ${site} (tools/web/build.sh)`],
-  [findChromium(), 'no chromium on PATH (Debian package chromium)'],
-  [existsSync(runner), `no headless runner at ${runner}`],
-].filter(([ok]) => !ok).map(([, why]) => why);
+const skip = skipUnlessBuilt(site, 'index.html',
+                             [[existsSync(runner), `no headless runner at ${runner}`]]);
 
 // Records each AudioContext the page makes and taps what it sends to the speakers, so the test
 // can tell whether sound comes out.
@@ -92,7 +89,7 @@ function runnerScript(taps, at, screenshot) {
   return lines.join('\n') + '\n';
 }
 
-describe('the web version', {skip: missing.length ? missing.join('; ') : false}, () => {
+describe('the web version', {skip}, () => {
   let game;
   const taps = [];
   const figures = {};

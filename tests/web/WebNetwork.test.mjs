@@ -5,20 +5,17 @@
 //
 //   tools/web/build.sh && node --test tests/web/
 import assert from 'node:assert/strict';
-import {existsSync, readFileSync} from 'node:fs';
+import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {GamePage, findChromium, findNode, listedObjects, walk} from './GamePage.mjs';
+import {findNode, listedObjects, skipUnlessBuilt, walk, withGame} from './GamePage.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
 
-const missing = [
-  [existsSync(join(site, 'sw.js')), `no web build in ${site} (tools/web/build.sh)`],
-  [findChromium(), 'no chromium on PATH (Debian package chromium)'],
-].filter(([ok]) => !ok).map(([, why]) => why);
+const skip = skipUnlessBuilt(site, 'sw.js');
 
 const shown = (dump, name) => {
   const node = findNode(dump, name);
@@ -72,20 +69,10 @@ async function clearLevelOne(game) {
                       'the completion panel');
 }
 
-async function withGame(options, body) {
-  const game = await GamePage.open(site, options);
-  try {
-    await body(game);
-    assert.deepEqual(game.problems, []);
-  } finally {
-    await game.close();
-  }
-}
-
-describe('the web version on a failing network', {skip: missing.length ? missing.join('; ') : false}, () => {
+describe('the web version on a failing network', {skip}, () => {
   for (const file of ['1_ObjectPoints.plist', '1_1.jpg']) {
     test(`a refused ${file} keeps the player on the level selection until it comes`, async () => {
-      await withGame({contextOptions: {serviceWorkers: 'block'}}, async (game) => {
+      await withGame(site, {contextOptions: {serviceWorkers: 'block'}}, async (game) => {
         let tries = 0;
         await game.page.route(`**/assets/${file}`, (route) => {
           tries += 1;
@@ -113,7 +100,7 @@ describe('the web version on a failing network', {skip: missing.length ? missing
   }
 
   test('a held picture: the page keeps drawing, shows the sign, and back gives up the wait', async () => {
-    await withGame({contextOptions: {serviceWorkers: 'block'}}, async (game) => {
+    await withGame(site, {contextOptions: {serviceWorkers: 'block'}}, async (game) => {
       const held = [];
       await game.page.route('**/assets/1_1.jpg', (route) => { held.push(route); });
       await toLevelPopup(game);
@@ -140,7 +127,7 @@ describe('the web version on a failing network', {skip: missing.length ? missing
   });
 
   test('a refused thumbnail leaves the level selection drawing and playable, and comes once allowed', async () => {
-    await withGame({contextOptions: {serviceWorkers: 'block'}}, async (game) => {
+    await withGame(site, {contextOptions: {serviceWorkers: 'block'}}, async (game) => {
       let tries = 0;
       await game.page.route('**/assets/1_2_thumb.jpg', (route) => {
         tries += 1;
@@ -174,7 +161,7 @@ describe('the web version on a failing network', {skip: missing.length ? missing
   });
 
   test('a refused next-stage file keeps the player on the panel until it comes', async () => {
-    await withGame({contextOptions: {serviceWorkers: 'block'}}, async (game) => {
+    await withGame(site, {contextOptions: {serviceWorkers: 'block'}}, async (game) => {
       let tries = 0;
       await game.page.route('**/assets/diffBg1.jpg', (route) => {
         tries += 1;
@@ -210,7 +197,7 @@ describe('the web version on a failing network', {skip: missing.length ? missing
   });
 
   test('a second visit with the network gone plays level 1', async () => {
-    await withGame({}, async (game) => {
+    await withGame(site, {}, async (game) => {
       await game.goto('?seed=1');
       await game.waitForScene(1, 60000);
       await game.page.evaluate(() => navigator.serviceWorker.ready);

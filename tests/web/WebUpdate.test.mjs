@@ -6,33 +6,20 @@
 //   tools/web/build.sh && node --test tests/web/
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {GamePage, findChromium} from './GamePage.mjs';
+import {skipUnlessBuilt, withGame} from './GamePage.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
 
-const missing = [
-  [existsSync(join(site, 'sw.js')), `no web build in ${site} (tools/web/build.sh)`],
-  [findChromium(), 'no chromium on PATH (Debian package chromium)'],
-].filter(([ok]) => !ok).map(([, why]) => why);
+const skip = skipUnlessBuilt(site, 'sw.js');
 
-async function withGame(options, body) {
-  const game = await GamePage.open(site, options);
-  try {
-    await body(game);
-    assert.deepEqual(game.problems, []);
-  } finally {
-    await game.close();
-  }
-}
-
-describe('a new build of the web version', {skip: missing.length ? missing.join('; ') : false}, () => {
+describe('a new build of the web version', {skip}, () => {
   test('a new build put on the server is used whole, once no page of the old one is open', async () => {
     const dir = mkdtempSync(join(tmpdir(), 'hs-build-'));
     try {
@@ -45,7 +32,7 @@ describe('a new build of the web version', {skip: missing.length ? missing.join(
       const [oldBuild, newBuild] = [build(join(site, 'sw.js')), build(join(next, 'sw.js'))];
       assert.notEqual(oldBuild, newBuild);
 
-      await withGame({}, async (game) => {
+      await withGame(site, {}, async (game) => {
         await game.goto('?seed=1');
         await game.waitForScene(1, 60000);
         await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
