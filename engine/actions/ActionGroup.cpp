@@ -7,8 +7,8 @@
 namespace engine {
 
 ActionGroup::ActionGroup(float duration, std::vector<std::unique_ptr<FiniteTimeAction>>&& actions,
-                         const char* kind)
-    : ActionInterval(duration) {
+                         const char* kind, Start start)
+    : ActionInterval(duration), start_(start) {
     for (size_t i = 0; i < actions.size(); ++i) {
         if (!actions[i]) {
             Log::warning("%s: skipped the null action at position %zu", kind, i);
@@ -22,7 +22,7 @@ ActionGroup::ActionGroup(float duration, std::vector<std::unique_ptr<FiniteTimeA
     }
 }
 
-ActionGroup::ActionGroup(const ActionGroup& other) : ActionInterval(other) {
+ActionGroup::ActionGroup(const ActionGroup& other) : ActionInterval(other), start_(other.start_) {
     for (const Child& c : other.children_) {
         Child child;
         child.action = c.action->cloneFinite();
@@ -31,6 +31,32 @@ ActionGroup::ActionGroup(const ActionGroup& other) : ActionInterval(other) {
         child.start = c.start;
         children_.push_back(std::move(child));
     }
+}
+
+void ActionGroup::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    for (Child& c : children_) {
+        c.started = false;
+        c.ended = false;
+        if (start_ == Start::Together) {
+            begin(c);
+        }
+    }
+}
+
+void ActionGroup::stop() {
+    for (Child& c : children_) {
+        if (c.started && !c.ended) {
+            c.action->stop();
+        }
+    }
+    ActionInterval::stop();
+}
+
+void ActionGroup::begin(Child& child) {
+    child.started = true;
+    child.fed = 0;
+    child.action->startWithTarget(target_);
 }
 
 void ActionGroup::advance(Child& child, float progress, double local) {

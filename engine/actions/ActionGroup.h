@@ -12,9 +12,14 @@ template <class... Actions>
 concept FiniteActions = sizeof...(Actions) > 0 &&
                         (std::is_base_of_v<FiniteTimeAction, Actions> && ...);
 
-// What Sequence and Spawn share: the actions they own, each driven through its own time.
+// What Sequence and Spawn share: the actions they own, each driven through its own time, started
+// together or each in its turn, and stopped while it runs.
 class ActionGroup : public ActionInterval {
   public:
+    void startWithTarget(Node* target) override;
+    // Stops every action that has started and not ended.
+    void stop() override;
+
     // The actions of a variadic create, in order.
     template <class... Actions>
     requires FiniteActions<Actions...>
@@ -36,20 +41,35 @@ class ActionGroup : public ActionInterval {
         // How much of its own time an action that is no interval has been stepped through.
         double fed = 0;
         bool started = false;
+        // Set by a group that moves on from an action once it is over; such an action is not
+        // stopped with the group.
+        bool ended = false;
+    };
+
+    enum class Start {
+        // Every action starts with the group.
+        Together,
+        // Each action starts when the group first steps it.
+        InTurn,
     };
 
     // Null actions are skipped, with a log line naming `kind` and the position. The list is
     // taken by reference so that a derived class can work out `duration` from it in the same
     // initialiser.
     ActionGroup(float duration, std::vector<std::unique_ptr<FiniteTimeAction>>&& actions,
-                const char* kind);
+                const char* kind, Start start);
     ActionGroup(const ActionGroup& other);
 
     // Brings a started child to `local` seconds into its own time: an interval to `progress`,
     // any other action by the time it has not been fed yet.
     static void advance(Child& child, float progress, double local);
+    // Starts a child on the group's target.
+    void begin(Child& child);
 
     std::vector<Child> children_;
+
+  private:
+    Start start_;
 };
 
 // The creators and the copy of one kind of group.

@@ -16,7 +16,7 @@ float totalDuration(const std::vector<std::unique_ptr<FiniteTimeAction>>& action
 }  // namespace
 
 Sequence::Sequence(std::vector<std::unique_ptr<FiniteTimeAction>> actions)
-    : ActionGroupOf(totalDuration(actions), std::move(actions), "Sequence") {
+    : ActionGroupOf(totalDuration(actions), std::move(actions), "Sequence", Start::InTurn) {
     double start = 0;
     for (Child& c : children_) {
         c.start = start;
@@ -24,23 +24,15 @@ Sequence::Sequence(std::vector<std::unique_ptr<FiniteTimeAction>> actions)
     }
 }
 
-void Sequence::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    current_ = 0;
-    for (Child& c : children_) {
-        c.started = false;
-    }
-}
-
 void Sequence::update(float t) {
     const double now = double(t) * double(duration_);
-    while (current_ < children_.size()) {
-        Child& c = children_[current_];
+    for (Child& c : children_) {
+        if (c.ended) {
+            continue;
+        }
         // Started only now, so that it picks up what the actions before it left behind.
         if (!c.started) {
-            c.started = true;
-            c.fed = 0;
-            c.action->startWithTarget(target_);
+            begin(c);
         }
         const double length = double(c.action->getDuration());
         const bool finished = t >= 1 || length <= 0 || now + kTimeEpsilon >= c.start + length;
@@ -49,15 +41,8 @@ void Sequence::update(float t) {
         if (isCancelled() || !finished) {
             return;
         }
-        ++current_;
+        c.ended = true;
     }
-}
-
-void Sequence::stop() {
-    if (current_ < children_.size() && children_[current_].started) {
-        children_[current_].action->stop();
-    }
-    ActionInterval::stop();
 }
 
 }  // namespace engine

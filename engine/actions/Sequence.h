@@ -14,17 +14,12 @@ namespace engine {
 // have already ended.
 class Sequence : public ActionGroupOf<Sequence> {
   public:
-    void startWithTarget(Node* target) override;
     void update(float t) override;
-    void stop() override;
 
   private:
     friend class ActionGroupOf<Sequence>;
     explicit Sequence(std::vector<std::unique_ptr<FiniteTimeAction>> actions);
     Sequence(const Sequence& other) = default;
-
-    // The action running now.
-    size_t current_ = 0;
 };
 
 }  // namespace engine

@@ -18,15 +18,7 @@ float longestDuration(const std::vector<std::unique_ptr<FiniteTimeAction>>& acti
 }  // namespace
 
 Spawn::Spawn(std::vector<std::unique_ptr<FiniteTimeAction>> actions)
-    : ActionGroupOf(longestDuration(actions), std::move(actions), "Spawn") {}
-
-void Spawn::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    for (Child& c : children_) {
-        c.fed = 0;
-        c.action->startWithTarget(target);
-    }
-}
+    : ActionGroupOf(longestDuration(actions), std::move(actions), "Spawn", Start::Together) {}
 
 void Spawn::update(float t) {
     const double now = double(t) * double(duration_);
@@ -40,13 +32,6 @@ void Spawn::update(float t) {
             return;
         }
     }
-}
-
-void Spawn::stop() {
-    for (Child& c : children_) {
-        c.action->stop();
-    }
-    ActionInterval::stop();
 }
 
 }  // namespace engine

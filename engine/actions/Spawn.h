@@ -11,9 +11,7 @@ namespace engine {
 // theirs. Shorter actions hold their end state until the longest ends.
 class Spawn : public ActionGroupOf<Spawn> {
   public:
-    void startWithTarget(Node* target) override;
     void update(float t) override;
-    void stop() override;
 
   private:
     friend class ActionGroupOf<Spawn>;
