@@ -23,6 +23,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
+#include "host/BuildPaths.h"
 #include "stages/HiddenPlay.h"
 
 namespace {
@@ -95,7 +96,7 @@ engine::Scene* hiddenStage() {
     engine::Director::resetInstance();
     {
         engine::Log::setMinimumLevel(engine::LogLevel::Error);
-        engine::FileUtils::getInstance().setSearchRoot(HS_BENCH_ASSET_DIR);
+        engine::FileUtils::getInstance().setSearchRoot(game::defaultAssetDir());
         engine::KeyValueStore::getInstance().open(":memory:");
         engine::Director* director = engine::Director::getInstance();
         director->runWithScene(engine::Scene::create());

@@ -32,6 +32,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
+#include "host/BuildPaths.h"
 #include "tools/driver/TextureLoadLog.h"
 
 namespace {
@@ -102,7 +103,7 @@ void decodeFastest(tjhandle tj, const std::vector<std::string>& paths) {
 // The generated assets and an empty store, with only errors logged.
 void openGame() {
     engine::Log::setMinimumLevel(engine::LogLevel::Error);
-    engine::FileUtils::getInstance().setSearchRoot(HS_BENCH_ASSET_DIR);
+    engine::FileUtils::getInstance().setSearchRoot(game::defaultAssetDir());
     engine::KeyValueStore::getInstance().open(":memory:");
 }
 

@@ -7,10 +7,11 @@
 #include "engine/hosts/HeadlessRunner.h"
 #include "engine/hosts/HostOptions.h"
 #include "host/AppMain.h"
+#include "host/BuildPaths.h"
 
 int main(int argc, char** argv) {
     engine::HostOptions options;
-    options.assetDir = HS_DEFAULT_ASSET_DIR;
+    options.assetDir = game::defaultAssetDir();
     options.dataFolder = "hiddenspots";
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (auto problem = engine::HostOptions::parse(args, options)) {

@@ -20,6 +20,7 @@
 
 #include "app/LevelScripts.h"
 #include "engine/services/KeyValueStore.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -90,9 +91,10 @@ Outcome runGame(const testsupport::TempDir& dir, const std::string& store,
     const std::string errPath = dir.file("err");
     testsupport::writeFile(scriptPath, script);
     const std::string seedText = std::to_string(seed);
-    const char* argv[] = {HS_GAME_BINARY,     "--headless",     "--script",
-                          scriptPath.c_str(), "--store",        store.c_str(),
-                          "--seed",           seedText.c_str(), nullptr};
+    const char* game = testsupport::gameBinary();
+    const char* argv[] = {game,      "--headless",  "--script", scriptPath.c_str(),
+                          "--store", store.c_str(), "--seed",   seedText.c_str(),
+                          nullptr};
     Outcome run;
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();

@@ -2,7 +2,6 @@
 foreach(hs_store_test StoreFaultScenarioTest ProgressKillTest)
   target_sources(${hs_store_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/LevelScripts.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/../stages/HiddenStageHelpers.cpp)
-  target_compile_definitions(${hs_store_test} PRIVATE HS_ASSET_DIR="${HS_ASSET_DIR}")
   add_dependencies(${hs_store_test} assets game)
 endforeach()
 # The sanitized game runs several times slower; fewer kills keep the test's time alike.

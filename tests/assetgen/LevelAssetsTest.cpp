@@ -17,6 +17,7 @@
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
 #include "stages/LevelPoints.h"
+#include "support/TestPaths.h"
 #include "tools/assetgen/DifferenceLevelGenerator.h"
 #include "tools/assetgen/HiddenLevelGenerator.h"
 #include "tools/assetgen/ObjectLibrary.h"
@@ -31,7 +32,7 @@ using assetgen::PixelRect;
 
 constexpr uint32_t kBuildSeed = 1;  // the seed the build generates the assets with
 constexpr int kLevels = 150;
-const std::string kAssets = HS_ASSET_DIR;
+const std::string kAssets = testsupport::assetDir();
 
 struct Rgba {
     int width = 0;

@@ -24,6 +24,7 @@
 #include "engine/core/Scene.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "support/Scenario.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 #include "tools/assetgen/AssetCatalog.h"
 #include "tools/assetgen/FontInstaller.h"
@@ -35,7 +36,7 @@ namespace {
 
 using assetgen::AssetCatalog;
 
-const std::string kAssets = HS_ASSET_DIR;
+const std::string kAssets = testsupport::assetDir();
 constexpr double kW = 1024;
 constexpr double kH = 768;
 

@@ -1,7 +1,6 @@
 # The asset tests read the generated folder, so they need the generator's library and its run.
 foreach(hs_asset_test LevelAssetsTest MenuAssetsTest)
   target_link_libraries(${hs_asset_test} PRIVATE assetgen_lib)
-  target_compile_definitions(${hs_asset_test} PRIVATE HS_ASSET_DIR="${HS_ASSET_DIR}")
   add_dependencies(${hs_asset_test} assets)
 endforeach()
 

@@ -17,6 +17,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/TextureCache.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -63,7 +64,7 @@ void expectSameImage(const SDL_Surface* ours, SDL_Surface* sdl, const std::strin
 TEST(ImageLoaderTest, DecodesEveryGeneratedImageExactlyAsSdlImageDoes) {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     int checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(HS_ASSET_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::assetDir())) {
         const std::string ext = entry.path().extension().string();
         if (ext != ".png" && ext != ".jpg") {
             continue;

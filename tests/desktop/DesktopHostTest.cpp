@@ -14,6 +14,7 @@
 #include "engine/hosts/HostOptions.h"
 #include "engine/services/KeyValueStore.h"
 #include "support/GameRun.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -44,7 +45,7 @@ struct GameExit {
 // Runs the game with the shell prefix (environment, xvfb-run) and the options.
 GameExit runGame(const TempDir& dir, const std::string& prefix,
                  const std::vector<std::string>& options) {
-    std::string cmd = prefix + " " + quote(HS_GAME_BINARY);
+    std::string cmd = prefix + " " + quote(testsupport::gameBinary());
     for (const auto& o : options) {
         cmd += " " + quote(o);
     }

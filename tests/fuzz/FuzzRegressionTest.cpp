@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "fuzz/FuzzTargets.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class FuzzRegressionTest : public ::testing::TestWithParam<Target> {};
 TEST_P(FuzzRegressionTest, KeptInputsPass) {
     size_t inputs = 0;
     for (const char* folder : {"corpus", "regressions"}) {
-        const fs::path dir = fs::path(HS_FUZZ_DIR) / folder / GetParam().name;
+        const fs::path dir = fs::path(testsupport::fuzzDir()) / folder / GetParam().name;
         if (!fs::is_directory(dir)) {
             continue;
         }

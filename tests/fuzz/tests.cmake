@@ -7,7 +7,3 @@ set(HS_FUZZ_ENTRIES
     ${CMAKE_CURRENT_LIST_DIR}/StoreValueFuzz.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScriptCommandFuzz.cpp)
 target_sources(FuzzRegressionTest PRIVATE ${HS_FUZZ_ENTRIES})
-# Only the test names the folder: the entries compiled with a path of this clone would miss every
-# other clone's ccache.
-set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/FuzzRegressionTest.cpp APPEND PROPERTY
-             COMPILE_DEFINITIONS HS_FUZZ_DIR="${CMAKE_CURRENT_LIST_DIR}")

@@ -18,6 +18,7 @@
 #include "platform/ExtrasImplAndroid.h"
 #include "platform/ExtrasImplNull.h"
 #include "platform/ExtrasImplRecording.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 // HotSpot takes SIGSEGV on purpose (implicit null checks, safepoint polls) and keeps memory for
@@ -49,7 +50,7 @@ class JvmEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
         std::vector<std::string> texts = {
-            std::string("-Djava.class.path=") + HS_JNI_TEST_CLASSES,
+            std::string("-Djava.class.path=") + testsupport::jniTestClasses(),
             // The VM checks every JNI call and reports misuse (leaked local references, exceptions
             // left unchecked) on standard output.
             "-Xcheck:jni",

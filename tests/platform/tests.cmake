@@ -24,4 +24,3 @@ add_custom_command(
 add_custom_target(ExtrasImplAndroidTestClasses DEPENDS ${hs_jni_classes})
 add_dependencies(ExtrasImplAndroidTest ExtrasImplAndroidTestClasses)
 target_link_libraries(ExtrasImplAndroidTest PRIVATE ${JNI_LIBRARIES})
-target_compile_definitions(ExtrasImplAndroidTest PRIVATE HS_JNI_TEST_CLASSES="${hs_jni_class_dir}")

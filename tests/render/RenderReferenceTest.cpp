@@ -30,6 +30,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "render/RenderImages.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -245,7 +246,8 @@ TEST_P(RenderReferenceTest, MatchesReference) {
     ASSERT_TRUE(renderer.isValid());
     renderer.render(*root, c.design);
 
-    const std::string reference = std::string(HS_FIXTURE_DIR) + "/render/" + c.name + ".png";
+    const std::string reference =
+        std::string(testsupport::fixtureDir()) + "/render/" + c.name + ".png";
     const char* update = std::getenv("HS_UPDATE_REFERENCES");
     if (update && std::string(update) == "1") {
         std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
@@ -262,7 +264,7 @@ TEST_P(RenderReferenceTest, MatchesReference) {
     const rendertest::Difference d = rendertest::compare(expected.get(), actual, kChannelTolerance);
     const int allowed = int(kMaxShareOff * double(actual->w * actual->h));
     if (d.pixelsOff > allowed) {
-        const std::string dir = HS_RENDER_ACTUAL_DIR;
+        const std::string dir = testsupport::renderActualDir();
         std::filesystem::create_directories(dir);
         const std::string out = dir + "/" + c.name + ".png";
         renderer.savePng(out);

@@ -6,6 +6,7 @@
 
 #include "support/GameRun.h"
 #include "support/Scenario.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using testsupport::GameRun;
 
 std::string scenario(const std::string& name) {
-    std::ifstream in(std::string(HS_SOURCE_DIR) + "/tests/scenarios/" + name);
+    std::ifstream in(std::string(testsupport::sourceDir()) + "/tests/scenarios/" + name);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

@@ -21,6 +21,7 @@
 #include "platform/Extras.h"
 #include "screens/ModeScreen.h"
 #include "stages/StageLayer.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string imageOf(const Node* node) {
 class ModeScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::FileUtils::getInstance().setSearchRoot(HS_ASSET_DIR);
+        engine::FileUtils::getInstance().setSearchRoot(testsupport::assetDir());
         engine::KeyValueStore::getInstance().open(":memory:");
         auto backend = std::make_unique<engine::RecordingAudioBackend>();
         audio = backend.get();

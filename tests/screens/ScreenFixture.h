@@ -18,6 +18,7 @@
 #include "engine/services/RecordingAudioBackend.h"
 #include "platform/Extras.h"
 #include "support/DirectorFixture.h"
+#include "support/TestPaths.h"
 
 namespace screentest {
 
@@ -27,7 +28,7 @@ class ScreenFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::KeyValueStore::getInstance().open(":memory:");
-        engine::FileUtils::getInstance().setSearchRoot(HS_ASSET_DIR);
+        engine::FileUtils::getInstance().setSearchRoot(testsupport::assetDir());
         auto audio = std::make_unique<engine::RecordingAudioBackend>();
         audio_ = audio.get();
         engine::AudioEngine::getInstance().setBackend(std::move(audio));

@@ -2,6 +2,5 @@
 file(GLOB HS_SCREEN_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
 foreach(source ${HS_SCREEN_TESTS})
   get_filename_component(test ${source} NAME_WE)
-  target_compile_definitions(${test} PRIVATE HS_ASSET_DIR="${HS_ASSET_DIR}")
   add_dependencies(${test} assets)
 endforeach()

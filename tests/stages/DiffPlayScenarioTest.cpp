@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "stages/HiddenStageHelpers.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -175,7 +176,7 @@ class DamagedDifferences {
   public:
     DamagedDifferences() {
         namespace fs = std::filesystem;
-        for (const auto& entry : fs::directory_iterator(HS_ASSET_DIR)) {
+        for (const auto& entry : fs::directory_iterator(testsupport::assetDir())) {
             if (entry.path().filename() != "diffPoint1.plist") {
                 fs::create_symlink(entry.path(), dir_.path() / entry.path().filename());
             }

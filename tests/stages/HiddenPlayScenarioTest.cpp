@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "stages/HiddenStageHelpers.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -398,7 +399,7 @@ class DamagedLevel : public AssetOverlay {
         replace("1_ObjectPoints.plist",
                 "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>1-1x</key><array>" + xs +
                     "</array><key>1-1y</key><array>" + ys + "</array></dict></plist>");
-        std::ifstream in(std::string(HS_ASSET_DIR) + "/1_1_default.plist");
+        std::ifstream in(std::string(testsupport::assetDir()) + "/1_1_default.plist");
         std::stringstream atlas;
         atlas << in.rdbuf();
         std::string text = atlas.str();

@@ -9,6 +9,7 @@
 #include "engine/assets/FileUtils.h"
 #include "stages/LevelPoints.h"
 #include "stages/TargetPlacement.h"
+#include "support/TestPaths.h"
 
 namespace stagetest {
 
@@ -18,7 +19,7 @@ constexpr engine::Size kWindow{1024, 768};
 
 // The generated level data, read by the stages' own reader.
 std::vector<game::LevelPoints::Point> generated(game::LevelPoints (*read)(int, float), int level) {
-    engine::FileUtils::getInstance().setSearchRoot(HS_ASSET_DIR);
+    engine::FileUtils::getInstance().setSearchRoot(testsupport::assetDir());
     std::vector<game::LevelPoints::Point> out;
     for (const auto& target : read(level, kWindow.height).targets) {
         EXPECT_TRUE(target) << "level " << level;
@@ -107,7 +108,7 @@ Point emptySpot(int level) {
 }
 
 AssetOverlay::AssetOverlay() {
-    for (const auto& entry : std::filesystem::directory_iterator(HS_ASSET_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::assetDir())) {
         std::filesystem::create_symlink(entry.path(), dir_.path() / entry.path().filename());
     }
 }

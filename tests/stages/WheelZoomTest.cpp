@@ -14,6 +14,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "stages/HiddenPlay.h"
 #include "stages/HiddenStageHelpers.h"
+#include "support/TestPaths.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ Vec2 pointerAwayFromObjects(const game::HiddenPlay& stage) {
 
 game::HiddenPlay* openLevelOne() {
     engine::KeyValueStore::getInstance().open(":memory:");
-    engine::FileUtils::getInstance().setSearchRoot(HS_ASSET_DIR);
+    engine::FileUtils::getInstance().setSearchRoot(testsupport::assetDir());
     Director* director = Director::getInstance();
     auto view = engine::GLView::createWithFrameSize("test", {1024, 768});
     view->setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 namespace testsupport {
@@ -31,8 +32,7 @@ std::string quote(const std::string& s) {
 GameRun GameRun::run(const std::string& script, const std::vector<std::string>& options) {
     TempDir dir;
     writeFile(dir.file("run.script"), script);
-    std::string cmd =
-        quote(HS_GAME_BINARY) + " --headless --script " + quote(dir.file("run.script"));
+    std::string cmd = quote(gameBinary()) + " --headless --script " + quote(dir.file("run.script"));
     bool hasStore = false;
     for (const auto& o : options) {
         hasStore = hasStore || o == "--store";

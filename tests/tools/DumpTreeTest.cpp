@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/hosts/HostOptions.h"
+#include "support/TestPaths.h"
 #include "tools/driver/DumpTree.h"
 #include "tools/driver/HeadlessSession.h"
 
@@ -19,7 +20,7 @@ class DumpTreeTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         engine::HostOptions options;
-        options.assetDir = HS_ASSET_DIR;
+        options.assetDir = testsupport::assetDir();
         options.seed = 3;
         session_ = std::make_unique<HeadlessSession>(options);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/hosts/HostOptions.h"
+#include "support/TestPaths.h"
 #include "tools/driver/DumpTree.h"
 #include "tools/driver/HeadlessSession.h"
 #include "tools/monkey/InvariantChecker.h"
@@ -113,7 +114,7 @@ class InvariantCheckerTest : public ::testing::TestWithParam<Case> {
   protected:
     static void SetUpTestSuite() {
         engine::HostOptions options;
-        options.assetDir = HS_ASSET_DIR;
+        options.assetDir = testsupport::assetDir();
         options.seed = 5;
         tools::HeadlessSession session(options);
         auto take = [&](const std::string& name, std::initializer_list<const char*> lines) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/GameRun.h"
+#include "support/TestPaths.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -24,7 +25,8 @@ std::string readFile(const std::string& path) {
 }
 
 int runMonkey(const std::string& args, const std::string& out) {
-    const std::string cmd = std::string(HS_MONKEY_BINARY) + " " + args + " > " + out + " 2>&1";
+    const std::string cmd =
+        std::string(testsupport::monkeyBinary()) + " " + args + " > " + out + " 2>&1";
     const int raw = std::system(cmd.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }

@@ -3,10 +3,8 @@
 # sanitizers).
 foreach(test DumpTreeTest InvariantCheckerTest)
   target_link_libraries(${test} PRIVATE hsmonkey)
-  target_compile_definitions(${test} PRIVATE HS_ASSET_DIR="${HS_ASSET_DIR}")
   add_dependencies(${test} assets)
 endforeach()
-target_compile_definitions(MonkeyReplayTest PRIVATE HS_MONKEY_BINARY="$<TARGET_FILE:monkey>")
 add_dependencies(MonkeyReplayTest monkey game)
 
 add_test(NAME bot.TwentyStagesThroughTheMenus

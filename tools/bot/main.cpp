@@ -9,6 +9,7 @@
 
 #include "engine/hosts/HostOptions.h"
 #include "engine/services/Log.h"
+#include "host/BuildPaths.h"
 #include "tools/bot/Bot.h"
 #include "tools/driver/HeadlessSession.h"
 
@@ -40,7 +41,7 @@ bool parseStage(const std::string& text, int& stage) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     engine::HostOptions host;
-    host.assetDir = HS_DEFAULT_ASSET_DIR;
+    host.assetDir = game::defaultAssetDir();
     host.storePath = "bot.db";
     host.seed = 1;
     tools::Bot::Options options;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "engine/hosts/HostOptions.h"
+#include "host/BuildPaths.h"
 #include "tools/monkey/InvariantChecker.h"
 #include "tools/monkey/MonkeyRun.h"
 
@@ -68,7 +69,7 @@ void readHeader(const std::string& path, std::vector<std::string>& hostArgs) {
 }
 
 int parseOptions(const std::vector<std::string>& args, Options& o) {
-    o.host.assetDir = HS_DEFAULT_ASSET_DIR;
+    o.host.assetDir = game::defaultAssetDir();
     o.host.seed = 1;
     std::vector<std::string> hostArgs;
     bool seedGiven = false;
