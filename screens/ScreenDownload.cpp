@@ -125,8 +125,9 @@ void ScreenDownload::arrived(bool allThere) {
         return;
     }
     if (!allThere) {
-        engine::Log::warning("screen files '%s': one did not come; asking again", group_.c_str());
-        ask();
+        engine::Log::warning("screen files '%s': one did not come; asking again in %.0f s",
+                             group_.c_str(), double(kRetryDelay));
+        scheduleOnce([this](float) { ask(); }, kRetryDelay, "askAgain");
         return;
     }
     const auto build = std::move(build_);

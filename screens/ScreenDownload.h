@@ -15,8 +15,8 @@ namespace game {
 
 // The wait for a screen's files before the router builds it, over the screen that is running. A
 // screen is never built with a file missing; the wait goes on until they have all come (a file
-// that fails is asked for again), the screen below drawing meanwhile. It opens no file itself, so
-// that it can come up before any has arrived.
+// that fails is asked for again after kRetryDelay), the screen below drawing meanwhile. It opens no
+// file itself, so that it can come up before any has arrived.
 //
 // States and their input:
 // - waiting: covers the window and swallows every touch (fingers already down are taken from the
@@ -28,6 +28,7 @@ namespace game {
 class ScreenDownload : public engine::Layer {
   public:
     static constexpr float kSignDelay = 0.3f;
+    static constexpr float kRetryDelay = 2.0f;
     static constexpr int kZOrder = 1000;
     static constexpr int kDots = 3;
 

@@ -150,7 +150,9 @@ TEST_F(ScreenDownloadTest, TheSplashWaitsOnUntilTheMenuFilesCome) {
     EXPECT_NE(ScreenDownload::underWay(), nullptr) << "there is nothing to go back to";
 
     files_->end("scene1", false);
-    run(0.1f);
+    run(ScreenDownload::kRetryDelay - 0.2f);
+    EXPECT_EQ(files_->open("scene1"), 0) << "the next try waits a while";
+    run(0.3f);
     EXPECT_EQ(files_->open("scene1"), 1) << "a file that failed is asked for again";
     EXPECT_TRUE(signShown());
     files_->end("scene1", true);
