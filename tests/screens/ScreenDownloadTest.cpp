@@ -133,10 +133,32 @@ TEST_F(ScreenDownloadTest, AFingerDownAcrossTheEndOfTheWaitPressesNothingOnTheNe
     run(0.1f);
     ASSERT_EQ(screenLayer()->getName(), "SelectionScreen");
     Director::getInstance()->getEventDispatcher()->handleTouchesEnd({{1, back}});
-    // A back key in the frame the wait ended belongs to the new screen.
     run(0.5f);
     EXPECT_EQ(screenLayer()->getName(), "SelectionScreen");
     EXPECT_EQ(node("screenDownload"), nullptr);
+}
+
+// In one frame, the back key and the files' arrival: whichever comes first decides.
+TEST_F(ScreenDownloadTest, BackKeyInTheFrameTheFilesCome) {
+    for (const bool backFirst : {true, false}) {
+        SCOPED_TRACE(backFirst ? "back, then the files" : "the files, then back");
+        game::MainScreen* menu = openMainMenu();
+        tap(menu->playButton);
+        run(0.1f);
+        if (backFirst) {
+            pressBack();
+            files_->end("scene2", true);
+        } else {
+            files_->end("scene2", true);
+            pressBack();
+        }
+        run(1.0f);
+        EXPECT_EQ(screenLayer()->getName(), backFirst ? "MainScreen" : "SelectionScreen");
+        auto* prompt = node("exitPopup");
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_FALSE(prompt->isVisible()) << "the one key did one thing";
+        files_->held.clear();
+    }
 }
 
 TEST_F(ScreenDownloadTest, TheSplashWaitsOnUntilTheMenuFilesCome) {
