@@ -32,6 +32,8 @@ TOUR = [
 
 OPEN = re.compile(r'openat\([^,]*, "([^"]*)"')
 WRITE = re.compile(r'write\(1, "(.*)", \d+\)')
+# How a dump begins (its keys come sorted), as strace escapes it.
+DUMP_START = '{\\"audio\\":'
 # A sound call in a dump, as strace escapes it.
 SOUND = re.compile(r'\\"file\\":\\"([^"\\]+)\\"')
 
@@ -53,22 +55,30 @@ def main():
 
     order = []
     first = None
-    # The files used by the end of each screen, in the tour's order.
+    # The files used by the end of each screen, in the tour's order. A dump comes in several
+    # writes; the files opened after it belong to the next screen.
     ends = []
+    in_dump = False
     for line in lines:
         opened = OPEN.search(line)
         if opened:
+            if in_dump:
+                ends.append(list(order))
+                in_dump = False
             path = os.path.realpath(opened.group(1))
             if os.path.dirname(path) == assets:
                 order.append(os.path.basename(path))
             continue
         written = WRITE.search(line)
-        # A dump is a line of JSON; the log goes to the same output.
-        if written and written.group(1).startswith('{'):
+        if written:
+            if in_dump and written.group(1).startswith(DUMP_START):
+                ends.append(list(order))
             if first is None:
                 first = list(order)
             order.extend(SOUND.findall(written.group(1)))
-            ends.append(list(order))
+            in_dump = True
+    if in_dump:
+        ends.append(list(order))
 
     shipped = sorted(name for name in os.listdir(assets)
                      if not level.match(name) and not name.endswith('.LICENSE.txt'))
