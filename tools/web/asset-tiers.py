@@ -18,12 +18,12 @@ import subprocess
 import sys
 import tempfile
 
-# The splash alone, then each screen in the order a player meets them (the level selection with
-# its popup open, the main menu with its exit prompt opened and closed for the click), each ended
-# by a dump for the sounds it played.
+# The splash alone, then each screen in the order a player meets them, each ended by a dump for
+# the sounds it played: the main menu with its sound switched off and on again and its exit prompt
+# opened and closed (both pictures of the switch, the click), the level selection with its popup.
 TOUR = [
     ('scene0', 'wait 0.05'),
-    ('scene1', 'wait 2.5\nkey back\nwait 0.5\nkey back\nwait 0.5'),
+    ('scene1', 'wait 2.5\ntap 512 78\nwait 0.3\ntap 512 78\nwait 0.3\nkey back\nwait 0.5\nkey back\nwait 0.5'),
     ('scene2', 'scene 2 0\nwait 1'),
     ('scene3', 'scene 3 0\nwait 1\ntap 121 360\nwait 1'),
     ('scene5', 'scene 5 1\nwait 3'),
