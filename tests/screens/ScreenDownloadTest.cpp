@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
@@ -159,6 +160,23 @@ TEST_F(ScreenDownloadTest, BackKeyInTheFrameTheFilesCome) {
         EXPECT_FALSE(prompt->isVisible()) << "the one key did one thing";
         files_->held.clear();
     }
+}
+
+TEST_F(ScreenDownloadTest, TheWaitOpensNoFileOfItsOwn) {
+    game::MainScreen* menu = openMainMenu();
+    std::vector<std::string> opened;
+    auto& files = engine::FileUtils::getInstance();
+    // From here on every file is one that has not come.
+    files.setSearchRoot(testing::TempDir());
+    files.setMissingFileHandler([&opened](const std::string& name) {
+        opened.push_back(name);
+        return false;
+    });
+    tap(menu->playButton);
+    run(1.0f);
+    files.setMissingFileHandler(nullptr);
+    EXPECT_TRUE(signShown());
+    EXPECT_EQ(opened, std::vector<std::string>{"click.mp3"}) << "only the menu's own click";
 }
 
 TEST_F(ScreenDownloadTest, TheSplashWaitsOnUntilTheMenuFilesCome) {
