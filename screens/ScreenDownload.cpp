@@ -15,10 +15,10 @@
 namespace game {
 namespace {
 
-constexpr float kDotSize = 16;
-constexpr float kDotGap = 40;
-// Each dot comes in turn and all go out together, once a cycle.
-constexpr float kDotStep = 0.25f;
+constexpr float kDotSize = 20;
+constexpr float kDotGap = 44;
+// The first dot stays; the others come in turn and go out together, once a cycle.
+constexpr float kDotStep = 0.35f;
 
 ScreenDownload*& current() {
     static ScreenDownload* wait = nullptr;
@@ -80,9 +80,11 @@ void ScreenDownload::buildSign() {
         dot->setName("loadingDot[" + std::to_string(i) + "]");
         dot->setPosition(window.width / 2 + kDotGap * float(i - 1) - kDotSize / 2,
                          window.height / 2 - kDotSize / 2);
-        dot->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            engine::Hide::create(), engine::DelayTime::create(kDotStep * float(i + 1)),
-            engine::Show::create(), engine::DelayTime::create(kDotStep * float(kDots - i)))));
+        if (i > 0) {
+            dot->runAction(engine::RepeatForever::create(engine::Sequence::create(
+                engine::Hide::create(), engine::DelayTime::create(kDotStep * float(i)),
+                engine::Show::create(), engine::DelayTime::create(kDotStep * float(kDots - i)))));
+        }
         sign->addChild(std::move(dot));
     }
     loadingSign = addChild(std::move(sign));

@@ -21,9 +21,9 @@ namespace game {
 // States and their input:
 // - waiting: covers the window and swallows every touch (fingers already down are taken from the
 //   screen below), and the screen below hears no key; after kSignDelay it shows `loadingSign` (a
-//   dimmed window with three dots coming in turn). The back key gives the wait up and leaves the
-//   player on the screen below, unless the wait was started as one that cannot be given up (the
-//   back key then does nothing);
+//   dimmed window with a row of dots that grows to three, over and over). The back key gives the
+//   wait up and leaves the player on the screen below, unless the wait was started as one that
+//   cannot be given up (the back key then does nothing);
 // - gone: once the files came (the screen is built) or the wait was given up.
 class ScreenDownload : public engine::Layer {
   public:
