@@ -18,6 +18,7 @@
 #include "platform/Extras.h"
 #include "screens/MainScreen.h"
 #include "screens/ModeScreen.h"
+#include "screens/ScreenDownload.h"
 #include "screens/SelectionScreen.h"
 #include "screens/SplashScreen.h"
 #include "stages/DiffPlay.h"
@@ -64,36 +65,51 @@ void GameController::createScene(int type, int a, [[maybe_unused]] int b) {
                            type, a);
         return;
     }
+    const bool hasScreen = type == kSplash || type == kMainMenu || type == kChapterSelection ||
+                           type == kLevelSelection || type == kHiddenStage ||
+                           type == kDifferenceStage;
+    if (!hasScreen) {
+        previousSceneType = currentSceneType;
+        currentSceneType = type;
+        return;
+    }
+    // The latest request wins over a screen still waiting for its files.
+    ScreenDownload::cancelUnderWay();
+    if (type == kSplash) {
+        buildScene(type, a);
+        return;
+    }
+    // From the splash there is nowhere to go back to: its wait goes on until the files come.
+    ScreenDownload::request("scene" + std::to_string(type), currentSceneType != kSplash,
+                            [this, type, a] { buildScene(type, a); });
+}
+
+void GameController::buildScene(int type, int a) {
+    engine::Director* director = engine::Director::getInstance();
     previousSceneType = currentSceneType;
     currentSceneType = type;
     if (type == kSplash) {
         director->runWithScene(SplashScreen::scene());
         return;
     }
-    auto build = [type, a]() -> std::unique_ptr<engine::Scene> {
-        switch (type) {
-            case kMainMenu:
-                return MainScreen::createScene();
-            case kChapterSelection:
-                return SelectionScreen::createScene();
-            case kLevelSelection:
-                return ModeScreen::createScene();
-            case kHiddenStage:
-                return HiddenPlay::scene(a);
-            case kDifferenceStage:
-                return DiffPlay::scene(a);
-            default:
-                return nullptr;
-        }
-    };
-    const bool hasScreen = type == kMainMenu || type == kChapterSelection ||
-                           type == kLevelSelection || type == kHiddenStage ||
-                           type == kDifferenceStage;
-    if (!hasScreen) {
-        return;
-    }
     engine::TextureCache::getInstance().removeUnusedTextures();
-    director->replaceScene(build());
+    switch (type) {
+        case kMainMenu:
+            director->replaceScene(MainScreen::createScene());
+            return;
+        case kChapterSelection:
+            director->replaceScene(SelectionScreen::createScene());
+            return;
+        case kLevelSelection:
+            director->replaceScene(ModeScreen::createScene());
+            return;
+        case kHiddenStage:
+            director->replaceScene(HiddenPlay::scene(a));
+            return;
+        default:
+            director->replaceScene(DiffPlay::scene(a));
+            return;
+    }
 }
 
 void GameController::playSFX(const char* file) {

@@ -32,6 +32,9 @@ class GameController {
     static constexpr int kHiddenStage = 5;
     static constexpr int kDifferenceStage = 6;
 
+    // Builds the screen of that type (a: the level of a stage) once its files are there: at once
+    // where the files are on disk; over a network, after a wait over the running screen that the
+    // back key gives up (screens/ScreenDownload).
     void createScene(int type, int a, int b);
 
     void playSFX(const char* file);
@@ -77,6 +80,7 @@ class GameController {
 
   private:
     GameController();
+    void buildScene(int type, int a);
 };
 
 }  // namespace game

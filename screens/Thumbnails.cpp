@@ -1,7 +1,9 @@
 #include "screens/Thumbnails.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "engine/actions/Actions.h"
 #include "engine/nodes/Sprite.h"
 
 namespace game {
@@ -20,19 +22,30 @@ engine::Sprite* Thumbnails::add(engine::Node* parent, const std::string& file, e
     sprite->setPosition(at);
     sprite->setContentSize(fit);
     engine::Sprite* thumb = parent->addChild(std::move(sprite), z);
-    const auto request = engine::AssetPrefetcher::getInstance().prefetchShown(
-        {file}, [thumb, file, fit](bool there) {
+    ask(thumb, file, fit);
+    return thumb;
+}
+
+void Thumbnails::ask(engine::Sprite* thumb, const std::string& file, engine::Size fit) {
+    // The callback may run before prefetchShown returns, and then no request is kept.
+    auto request = std::make_shared<engine::AssetPrefetcher::Request>(0);
+    *request = engine::AssetPrefetcher::getInstance().prefetchShown(
+        {file}, [this, thumb, file, fit, request](bool there) {
+            pending_.erase(std::remove(pending_.begin(), pending_.end(), *request), pending_.end());
             if (!there) {
+                // The sprite's action goes with the screen, and so does the next try.
+                thumb->runAction(engine::Sequence::create(
+                    engine::DelayTime::create(kRetryDelay),
+                    engine::CallFunc::create([this, thumb, file, fit] { ask(thumb, file, fit); })));
                 return;
             }
             thumb->setTexture(file);
             const engine::Size size = thumb->getContentSize();
             thumb->setScale(fit.width / size.width, fit.height / size.height);
         });
-    if (request != 0) {
-        pending_.push_back(request);
+    if (*request != 0) {
+        pending_.push_back(*request);
     }
-    return thumb;
 }
 
 }  // namespace game

@@ -16,10 +16,13 @@ namespace game {
 
 // The level pictures a selection screen shows. Where files come over a network, a thumbnail not
 // there yet is an empty sprite of its final size that takes its picture once the file arrives,
-// so that the screen draws and takes input meanwhile; one that does not come stays empty until
-// the screen is built again. Where the files are on disk each picture is there at once.
+// so that the screen draws and takes input meanwhile; one that does not come is asked for again
+// after kRetryDelay, for as long as the screen runs. Where the files are on disk each picture is
+// there at once.
 class Thumbnails {
   public:
+    static constexpr float kRetryDelay = 3.0f;
+
     Thumbnails() = default;
     ~Thumbnails();
     Thumbnails(const Thumbnails&) = delete;
@@ -31,6 +34,8 @@ class Thumbnails {
                         engine::Size fit, int z, const std::string& name);
 
   private:
+    void ask(engine::Sprite* thumb, const std::string& file, engine::Size fit);
+
     std::vector<engine::AssetPrefetcher::Request> pending_;
 };
 

@@ -15,6 +15,7 @@ Module.hsAssets = (function() {
   let base = 'assets/';
   const listed = new Set();
   const later = [];
+  const groups = new Map();  // group -> names
   const inFlight = new Map();  // name -> {promise, controller}
   const requests = new Map();  // id -> {state: 0 waiting, 1 done, -1 failed, names}
   let nextRequest = 1;
@@ -108,9 +109,10 @@ Module.hsAssets = (function() {
   }
 
   return {
-    // The asset folder, the address the files are fetched from, the list of level files and the
-    // list of the other left-out files in the order the screens first need them.
-    start(assetDir, baseUrl, levelList, laterList) {
+    // The asset folder, the address the files are fetched from, the list of level files, the
+    // list of the other left-out files in the order the screens first need them, and the groups
+    // of names a screen opens (a line "group name name ..." each).
+    start(assetDir, baseUrl, levelList, laterList, groupList) {
       dir = assetDir;
       base = baseUrl;
       for (const name of readList(levelList)) {
@@ -119,6 +121,10 @@ Module.hsAssets = (function() {
       for (const name of readList(laterList)) {
         listed.add(name);
         later.push(name);
+      }
+      for (const line of readList(groupList)) {
+        const [group, ...names] = line.split(' ').filter((word) => word.length);
+        groups.set(group, names.filter((name) => listed.has(name)));
       }
     },
     // Fetches the left-out files, a few at a time, while the first screens run; `laterDone`
@@ -177,6 +183,12 @@ Module.hsAssets = (function() {
         }
       });
       return id;
+    },
+    // A request in the background for the files of a group not yet there, or 0 when there are
+    // none (an unknown group has none).
+    requestGroup(group) {
+      const missing = (groups.get(group) || []).filter((name) => !present(name));
+      return missing.length ? this.request(missing, true, true) : 0;
     },
     // 0 while waiting, 1 when every file came, -1 when one did not; a finished request is
     // forgotten once its state has been read.

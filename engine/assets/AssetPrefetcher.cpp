@@ -30,6 +30,10 @@ AssetPrefetcher::Request AssetPrefetcher::prefetchShown(const std::vector<std::s
     return prefetch(names, std::move(done));
 }
 
+AssetPrefetcher::Request AssetPrefetcher::prefetchGroup(const std::string&, Done done) {
+    return prefetch({}, std::move(done));
+}
+
 void AssetPrefetcher::cancel(Request) {}
 
 }  // namespace engine

@@ -30,6 +30,11 @@ class AssetPrefetcher {
     // As prefetch, for files a screen shows once they come (pictures it fills in while it runs):
     // only `names` are brought, and no deadline ends the wait. By default the same as prefetch.
     virtual Request prefetchShown(const std::vector<std::string>& names, Done done);
+    // Starts bringing the files of a group the host's build named (what one screen opens); the
+    // name means nothing here. No deadline ends the wait: a file that could not be had ends it
+    // false. `done` runs before the call returns, which is then 0, when every file is there
+    // already; a group the host does not know has nothing to bring. By default done at once.
+    virtual Request prefetchGroup(const std::string& group, Done done);
     // Drops a request: its callback never runs. Unknown and finished requests are ignored.
     virtual void cancel(Request request);
 };

@@ -126,7 +126,7 @@ describe('the web version on a failing network', {skip}, () => {
     });
   });
 
-  test('a refused thumbnail leaves the level selection drawing and playable, and comes once allowed', async () => {
+  test('a refused thumbnail leaves the level selection drawing and playable, and comes on it once allowed', async () => {
     await withGame(site, {contextOptions: {serviceWorkers: 'block'}}, async (game) => {
       let tries = 0;
       await game.page.route('**/assets/1_2_thumb.jpg', (route) => {
@@ -147,11 +147,17 @@ describe('the web version on a failing network', {skip}, () => {
       };
       assert.deepEqual(extent(1), extent(0), 'the empty place has the picture\'s size');
       assert.equal(shown(d, 'loadingLayer'), false, 'no wait covers the screen');
+
+      // Back online, the picture takes its place on the screen as it stands.
+      await game.page.unroute('**/assets/1_2_thumb.jpg');
+      d = await game.waitFor((dump) => inside(dump, 'levelBox[1]', 'levelThumbnail').image === '1_2_thumb.jpg',
+                             'the thumbnail on the same screen');
+      assert.equal(findNode(d, 'levelPopup').scale[0], 1, 'the screen was not built again');
+      assert.deepEqual(extent(1), extent(0));
       await game.clickNode('stagePlayButtons[0]');
       await expectLevelOne(game);
 
-      // Back online, the level selection built again shows the picture.
-      await game.page.unroute('**/assets/1_2_thumb.jpg');
+      // The level selection built again shows it too.
       await game.page.keyboard.press('Escape');
       await game.waitForScene(3);
       d = await game.waitFor((dump) => inside(dump, 'levelBox[1]', 'levelThumbnail').image === '1_2_thumb.jpg',

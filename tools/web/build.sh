@@ -46,7 +46,8 @@ cmake --build "$web/game" -j "$jobs"
 # background once the game runs, in the order the screens first use them, as the headless runner
 # shows when it goes through every screen under strace: the splash's first (the page shows the
 # same picture while the game loads), then the menus', then the stages' art, music and fonts.
-# The package that loads before the game holds only the two lists.
+# The package that loads before the game holds only the two lists and the files each screen
+# opens, which the game has before it builds that screen.
 # The contact sheet is the generator's overview, not a game asset; the icons go beside the page.
 level_files='^([0-9]+_[0-9]+(_[a-z]+)?\.jpg|[0-9]+_[0-9]+_default\.(plist|png)|[0-9]+_ObjectPoints\.plist|diffBg[0-9]+\.jpg|diffPoint[0-9]+\.plist)$'
 not_shipped='^(assets\.stamp|contact_sheet\.png|app-icon-[0-9]+\.png)$'
@@ -57,11 +58,14 @@ mkdir -p "$stage/web" "$site/assets"
 tiers=$stage/tiers
 mkdir -p "$tiers"
 if command -v strace >/dev/null; then
-  python3 tools/web/asset-tiers.py build/game "$assets" "$level_files" "$tiers/first" "$tiers/later"
+  python3 tools/web/asset-tiers.py build/game "$assets" "$level_files" "$tiers/first" "$tiers/later" \
+    "$stage/web/asset-groups.txt"
 else
-  echo "web: strace is missing; the later screens' files come in the order of their names" >&2
+  echo "web: strace is missing; the later screens' files come in the order of their names," \
+    "and the screens are built as their files come" >&2
   : >"$tiers/first"
   ls "$assets" | grep -Ev "$level_files" >"$tiers/later" || true
+  : >"$stage/web/asset-groups.txt"
 fi
 cat "$tiers/first" "$tiers/later" | grep -Ev "$not_shipped" >"$stage/web/later-assets.txt" || true
 for file in "$assets"/*; do

@@ -7,9 +7,11 @@
 #include "engine/services/Log.h"
 
 EM_JS(void, hs_assets_start,
-      (const char* dir, const char* base, const char* levelList, const char* laterList), {
+      (const char* dir, const char* base, const char* levelList, const char* laterList,
+       const char* groupList),
+      {
           Module.hsAssets.start(UTF8ToString(dir), UTF8ToString(base), UTF8ToString(levelList),
-                                UTF8ToString(laterList));
+                                UTF8ToString(laterList), UTF8ToString(groupList));
       });
 
 EM_JS(void, hs_assets_fetch_later, (), { Module.hsAssets.fetchLater(); });
@@ -27,6 +29,10 @@ EM_JS(int, hs_assets_request, (const char* names, int background, int namesOnly)
                                    namesOnly != 0);
 });
 
+// 0 when every file of the group is there already (or the group is unknown), else a request id.
+EM_JS(int, hs_assets_request_group, (const char* group),
+      { return Module.hsAssets.requestGroup(UTF8ToString(group)); });
+
 EM_JS(int, hs_assets_state, (int id), { return Module.hsAssets.state(id); });
 
 EM_JS(void, hs_assets_cancel, (int id), { Module.hsAssets.cancel(id); });
@@ -43,8 +49,10 @@ namespace engine {
 WebAssetFetcher::WebAssetFetcher(std::string assetDir, std::string baseUrl)
     : assetDir_(std::move(assetDir)), baseUrl_(std::move(baseUrl)) {}
 
-void WebAssetFetcher::start(const std::string& levelList, const std::string& laterList) {
-    hs_assets_start(assetDir_.c_str(), baseUrl_.c_str(), levelList.c_str(), laterList.c_str());
+void WebAssetFetcher::start(const std::string& levelList, const std::string& laterList,
+                            const std::string& groupList) {
+    hs_assets_start(assetDir_.c_str(), baseUrl_.c_str(), levelList.c_str(), laterList.c_str(),
+                    groupList.c_str());
 }
 
 void WebAssetFetcher::fetchLater() {
@@ -55,6 +63,7 @@ bool WebAssetFetcher::fetch(const std::string& name) {
     if (!isListed(name)) {
         return false;
     }
+    Log::warning("'%s' was opened before it came: the game is held until it does", name.c_str());
     return hs_assets_get(name.c_str()) != 0;
 }
 
@@ -68,6 +77,18 @@ AssetPrefetcher::Request WebAssetFetcher::prefetch(const std::vector<std::string
 AssetPrefetcher::Request WebAssetFetcher::prefetchShown(const std::vector<std::string>& names,
                                                         Done done) {
     return ask(names, std::move(done), true, true);
+}
+
+AssetPrefetcher::Request WebAssetFetcher::prefetchGroup(const std::string& group, Done done) {
+    const auto request = Request(hs_assets_request_group(group.c_str()));
+    if (request == 0) {
+        if (done) {
+            done(true);
+        }
+        return 0;
+    }
+    waiting_[request] = std::move(done);
+    return request;
 }
 
 AssetPrefetcher::Request WebAssetFetcher::ask(const std::vector<std::string>& names, Done done,

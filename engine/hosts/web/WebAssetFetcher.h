@@ -13,17 +13,19 @@ namespace engine {
 // the fetching, with its tries and deadline): each level's files, and the other screens' files,
 // which come in the background from the first frame on. Files asked for
 // by a prefetch arrive while the game goes on drawing; a file the game opens before it came
-// (the missing-file handler) is waited for, the frame held meanwhile. A file that failed is
-// fetched afresh the next time it is asked for.
+// (the missing-file handler, a last resort that the screens' groups leave to files no list
+// places) is waited for, the frame held meanwhile, and logged. A file that failed is fetched
+// afresh the next time it is asked for.
 class WebAssetFetcher : public AssetPrefetcher {
   public:
     // Files go into assetDir; name N is fetched from baseUrl + N.
     WebAssetFetcher(std::string assetDir, std::string baseUrl);
 
     // Reads the two lists of fetchable names (one per line: the level files, and the others in
-    // the order screens first need them). A list that cannot be read is logged and counts as
-    // empty.
-    void start(const std::string& levelList, const std::string& laterList);
+    // the order screens first need them) and the groups (a line "group name name ..." each). A
+    // list that cannot be read is logged and counts as empty.
+    void start(const std::string& levelList, const std::string& laterList,
+               const std::string& groupList);
     // Starts bringing the second list's files in the background; once the first screen is up,
     // so that they do not hold it back.
     void fetchLater();
@@ -32,6 +34,7 @@ class WebAssetFetcher : public AssetPrefetcher {
 
     Request prefetch(const std::vector<std::string>& names, Done done) override;
     Request prefetchShown(const std::vector<std::string>& names, Done done) override;
+    Request prefetchGroup(const std::string& group, Done done) override;
     void cancel(Request request) override;
     // Runs the callbacks of the prefetches that have ended; once a frame.
     void poll();

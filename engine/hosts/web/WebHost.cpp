@@ -118,7 +118,7 @@ bool WebHost::start() {
     auto fetcher = std::make_unique<WebAssetFetcher>(options_.assetDir, kFetchBaseUrl);
     fetcher_ = fetcher.get();
     AssetPrefetcher::setInstance(std::move(fetcher));
-    fetcher_->start(kFetchListPath, kLaterListPath);
+    fetcher_->start(kFetchListPath, kLaterListPath, kGroupListPath);
     FileUtils::getInstance().setMissingFileHandler(
         [fetcher = fetcher_](const std::string& name) { return fetcher->fetch(name); });
 
