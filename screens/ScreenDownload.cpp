@@ -44,6 +44,10 @@ void ScreenDownload::request(const std::string& group, bool backGivesUp,
     }
     wait->buildSign();
     current() = scene->addChild(std::move(wait), kZOrder);
+    if (current()->pending_ == 0) {
+        // The group failed before the wait was up: it is asked for again as after any failure.
+        current()->arrived(false);
+    }
     // The screen below keeps drawing but hears no key until the wait ends.
     for (engine::Node* child : scene->getChildren()) {
         if (child != current()) {

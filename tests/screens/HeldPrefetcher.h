@@ -9,7 +9,8 @@
 namespace screentest {
 
 // Files over a network the test controls: what is in `held` (a group, or a single name) waits
-// until the test ends its request; everything else is there at once.
+// until the test ends its request, what is in `refused` fails at once, and everything else is
+// there at once.
 class HeldPrefetcher : public engine::AssetPrefetcher {
   public:
     struct Asked {
@@ -63,9 +64,14 @@ class HeldPrefetcher : public engine::AssetPrefetcher {
     }
 
     std::set<std::string> held;
+    std::set<std::string> refused;
 
   private:
     Request answer(const std::string& what, Done done) {
+        if (refused.count(what) != 0) {
+            done(false);
+            return 0;
+        }
         if (held.count(what) == 0) {
             done(true);
             return 0;

@@ -201,6 +201,19 @@ TEST_F(ScreenDownloadTest, TheSplashWaitsOnUntilTheMenuFilesCome) {
     EXPECT_EQ(node("screenDownload"), nullptr);
 }
 
+TEST_F(ScreenDownloadTest, AGroupThatFailsAtOnceIsWaitedForAndAskedAgain) {
+    game::MainScreen* menu = openMainMenu();
+    files_->held.clear();
+    files_->refused.insert("scene2");
+    tap(menu->playButton);
+    run(0.5f);
+    EXPECT_EQ(screenLayer(), menu);
+    EXPECT_TRUE(signShown()) << "a failure is waited out like a slow file";
+    files_->refused.clear();
+    run(ScreenDownload::kRetryDelay);
+    EXPECT_EQ(screenLayer()->getName(), "SelectionScreen");
+}
+
 TEST_F(ScreenDownloadTest, ANewerRequestWinsOverAWaitUnderWay) {
     game::MainScreen* menu = openMainMenu();
     tap(menu->playButton);
