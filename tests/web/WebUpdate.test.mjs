@@ -1,12 +1,14 @@
 // A new build put in place of the one a player has kept: the open page goes on with the old build
-// whole, and the new one takes over once no page of the old one is open. Apart from the network
+// whole, and the new one takes over once no page of the old one is open, keeping the level files
+// the player had that it holds unchanged and fetching the changed ones afresh. Apart from the network
 // tests, since headless Chromium looks for the new service worker only about a minute after the
 // first one installed, and the other test files run meanwhile.
 //
 //   tools/web/build.sh && node --test tests/web/
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {createHash} from 'node:crypto';
+import {appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {describe, test} from 'node:test';
@@ -19,14 +21,33 @@ const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
 
 const skip = skipUnlessBuilt(site, 'sw.js');
 
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+// The SHA-256 of a file as the page gets it through the service worker, or null if it gets none.
+function pageHash(game, file) {
+  return game.evaluate(`fetch(${JSON.stringify(file)})
+    .then((response) => response.ok ? response.arrayBuffer() : null, () => null)
+    .then((bytes) => bytes && crypto.subtle.digest('SHA-256', bytes))
+    .then((digest) => digest && Array.from(new Uint8Array(digest),
+                                           (byte) => byte.toString(16).padStart(2, '0')).join(''))`);
+}
+
 describe('a new build of the web version', {skip}, () => {
   test('a new build put on the server is used whole, once no page of the old one is open', async () => {
     const dir = mkdtempSync(join(tmpdir(), 'hs-build-'));
+    // Level 1's files, which the player has; the new build changes one of them.
+    const same = ['assets/1_1.jpg', 'assets/diffPoint1.plist'];
+    const changed = 'assets/1_ObjectPoints.plist';
     try {
       const next = join(dir, 'site');
       cpSync(site, next, {recursive: true});
       writeFileSync(join(next, 'index.html'), readFileSync(join(next, 'index.html'), 'utf8')
         .replace('<meta charset="utf-8">', '<meta charset="utf-8"><meta name="build" content="next">'));
+      appendFileSync(join(next, changed), '<!-- next -->\n');
+      const hashes = (base) => Object.fromEntries([...same, changed].map(
+        (file) => [file, sha256(readFileSync(join(base, file)))]));
+      const [oldHashes, newHashes] = [hashes(site), hashes(next)];
+      assert.notEqual(oldHashes[changed], newHashes[changed]);
       execFileSync('node', [join(root, 'tools', 'web', 'stamp-worker.mjs'), next], {stdio: 'ignore'});
       const build = (file) => /const kBuild = "([0-9a-f]+)"/.exec(readFileSync(file, 'utf8'))[1];
       const [oldBuild, newBuild] = [build(join(site, 'sw.js')), build(join(next, 'sw.js'))];
@@ -42,8 +63,12 @@ describe('a new build of the web version', {skip}, () => {
           return meta ? meta.content : null;
         });
         assert.deepEqual(await caches(), [`hiddenspots-${oldBuild}`]);
+        for (const file of [...same, changed]) {
+          assert.equal(await pageHash(game, file), oldHashes[file], file);
+        }
 
         game.server.setRoot(next);
+        game.server.sent.length = 0;
         // The open page's reload still gets the old build, while the new one installs beside it.
         await game.reload();
         await game.waitForScene(1, 60000);
@@ -57,6 +82,9 @@ describe('a new build of the web version', {skip}, () => {
             check();
           }))`);
         assert.ok(waiting, 'the new build waits');
+        assert.equal(await pageHash(game, changed), oldHashes[changed], 'the old page keeps its build');
+        const fetched = new Set(game.server.sent.map((answer) => answer.path.slice(1)));
+        assert.deepEqual(same.filter((file) => fetched.has(file)), [], 'kept files not fetched again');
 
         // The last page of the old build closes; the new build takes over and is what opens.
         await game.page.close();
@@ -66,6 +94,18 @@ describe('a new build of the web version', {skip}, () => {
         assert.equal(await pageBuild(), 'next', 'the new page');
         await game.page.waitForFunction(
           (name) => caches.keys().then((keys) => keys.length === 1 && keys[0] === name), `hiddenspots-${newBuild}`);
+
+        // With the server's files gone, the new build has the unchanged files and not the changed
+        // one, whose old bytes it never gives; with them back, it fetches the new one.
+        game.server.setRoot(join(dir, 'gone'));
+        for (const file of same) {
+          assert.equal(await pageHash(game, file), newHashes[file], file);
+        }
+        assert.equal(await pageHash(game, changed), null, changed);
+        game.server.setRoot(next);
+        game.server.sent.length = 0;
+        assert.equal(await pageHash(game, changed), newHashes[changed], changed);
+        assert.deepEqual(game.server.sent.map((answer) => answer.path), ['/' + changed]);
       });
     } finally {
       rmSync(dir, {recursive: true, force: true});
