@@ -99,9 +99,13 @@ async function answer(request, url) {
     return kept;
   }
   const response = await fetch(request);
-  if (url.pathname.startsWith(scope.pathname + 'assets/') && response.ok &&
-      !(await keep(cache, key, response.clone()))) {
-    console.warn(`service worker: ${url.pathname} is not the file of build ${kBuild}; not kept`);
+  if (url.pathname.startsWith(scope.pathname + 'assets/') && response.ok) {
+    // The page gets the file even when it cannot be kept (another build's, or no room left).
+    const why = await keep(cache, key, response.clone()).then(
+      (kept) => kept ? '' : `it is not the file of build ${kBuild}`, (error) => String(error));
+    if (why) {
+      console.warn(`service worker: ${url.pathname} not kept: ${why}`);
+    }
   }
   return response;
 }
