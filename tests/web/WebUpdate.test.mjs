@@ -35,16 +35,19 @@ function pageHash(game, file) {
 describe('a new build of the web version', {skip}, () => {
   test('a new build put on the server is used whole, once no page of the old one is open', async () => {
     const dir = mkdtempSync(join(tmpdir(), 'hs-build-'));
-    // Level 1's files, which the player has; the new build changes one of them.
+    // Level 1's files, which the player has; the new build changes one of them, and one of
+    // level 2's, which the old page fetches only once the server has the new build.
     const same = ['assets/1_1.jpg', 'assets/diffPoint1.plist'];
     const changed = 'assets/1_ObjectPoints.plist';
+    const late = 'assets/diffPoint2.plist';
     try {
       const next = join(dir, 'site');
       cpSync(site, next, {recursive: true});
       writeFileSync(join(next, 'index.html'), readFileSync(join(next, 'index.html'), 'utf8')
         .replace('<meta charset="utf-8">', '<meta charset="utf-8"><meta name="build" content="next">'));
       appendFileSync(join(next, changed), '<!-- next -->\n');
-      const hashes = (base) => Object.fromEntries([...same, changed].map(
+      appendFileSync(join(next, late), '<!-- next -->\n');
+      const hashes = (base) => Object.fromEntries([...same, changed, late].map(
         (file) => [file, sha256(readFileSync(join(base, file)))]));
       const [oldHashes, newHashes] = [hashes(site), hashes(next)];
       assert.notEqual(oldHashes[changed], newHashes[changed]);
@@ -85,6 +88,11 @@ describe('a new build of the web version', {skip}, () => {
         assert.equal(await pageHash(game, changed), oldHashes[changed], 'the old page keeps its build');
         const fetched = new Set(game.server.sent.map((answer) => answer.path.slice(1)));
         assert.deepEqual(same.filter((file) => fetched.has(file)), [], 'kept files not fetched again');
+        // A file of the new build reaches the old page, but the old build does not keep it.
+        assert.equal(await pageHash(game, late), newHashes[late], late);
+        const keptLate = await game.page.evaluate(([name, file]) => caches.open(name)
+          .then((cache) => cache.match(file)).then((kept) => kept !== undefined), [`hiddenspots-${oldBuild}`, late]);
+        assert.equal(keptLate, false, 'the old build keeps no file of the new one');
 
         // The last page of the old build closes; the new build takes over and is what opens.
         await game.page.close();
