@@ -2,7 +2,8 @@
 // out: a copy of a built site with new code (the page and the wasm) and one level file changed
 // replaces the site under a page that has fetched the first N levels' files through the service
 // worker. It prints, for each N, the bytes on the wire while the new build installs and then
-// while the player plays the same levels again under it, and the bytes of those levels' files.
+// while the player plays the same levels again under it, the bytes of those levels' files, and
+// how long the new worker took to install.
 //
 //   node bench/webupdate.mjs [--levels 0,30,150] [--stamp STAMP_SCRIPT] SITE_DIR
 //
@@ -76,10 +77,12 @@ async function measure(options, levels) {
 
       game.server.setRoot(next);
       game.server.sent.length = 0;
-      await game.evaluate(`navigator.serviceWorker.getRegistration()
+      // ms from the new worker's start to its end of install.
+      const installMs = await game.evaluate(`navigator.serviceWorker.getRegistration()
         .then((registration) => registration.update().then(() => registration))
         .then((registration) => new Promise((resolve) => {
-          const check = () => registration.waiting ? resolve() : setTimeout(check, 50);
+          const started = performance.now();
+          const check = () => registration.waiting ? resolve(performance.now() - started) : setTimeout(check, 20);
           check();
         }))`);
       const install = wire(game.server.sent);
@@ -93,7 +96,7 @@ async function measure(options, levels) {
       await game.evaluate(fetchAll);
       const replay = wire(game.server.sent);
       const kept = files.reduce((sum, file) => sum + statSync(join(next, file)).size, 0);
-      return {levels, install, replay, kept};
+      return {levels, install, installMs, replay, kept};
     } finally {
       await game.close();
     }
@@ -105,8 +108,8 @@ async function measure(options, levels) {
 const options = parseArgs(process.argv.slice(2));
 const results = await Promise.all(options.levels.map((levels) => measure(options, levels)));
 const kb = (bytes) => (bytes / 1024).toFixed(1).padStart(9);
-console.log('levels kept   install KiB   replay KiB    total KiB   their files KiB');
+console.log('levels kept   install KiB   replay KiB    total KiB   their files KiB   install ms');
 for (const r of results) {
   console.log(`${String(r.levels).padStart(11)} ${kb(r.install)}     ${kb(r.replay)}    ${kb(r.install + r.replay)}` +
-              `   ${kb(r.kept)}`);
+              `   ${kb(r.kept)}        ${r.installMs.toFixed(0).padStart(5)}`);
 }
