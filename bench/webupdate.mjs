@@ -8,8 +8,8 @@
 //   node bench/webupdate.mjs [--levels 0,30,150] [--stamp STAMP_SCRIPT] SITE_DIR
 //
 // --stamp names the script that writes the service worker of both builds (by default
-// tools/web/stamp-worker.mjs; another branch's copy measures that branch's worker). Each N takes
-// about a minute, as headless Chromium looks for the new worker only then; they run side by side.
+// tools/web/stamp-worker.mjs; another branch's copy measures that branch's worker). The values
+// of N run side by side.
 import {execFileSync} from 'node:child_process';
 import {appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -77,8 +77,12 @@ async function measure(options, levels) {
 
       game.server.setRoot(next);
       game.server.sent.length = 0;
-      // ms from the new worker's start to its end of install.
-      const installMs = await game.evaluate(`navigator.serviceWorker.getRegistration()
+      // A tab of the site asks for the browser's check for a new worker (headless Chromium answers
+      // the game page's own request only a minute after the worker installed); installMs runs from
+      // the new worker's start to the end of its install.
+      const tab = await game.openTab();
+      await tab.page.goto(game.url + 'later-assets.txt');
+      const installMs = await tab.evaluate(`navigator.serviceWorker.getRegistration()
         .then((registration) => registration.update().then(() => registration))
         .then((registration) => new Promise((resolve) => {
           const started = performance.now();
@@ -86,6 +90,7 @@ async function measure(options, levels) {
           check();
         }))`);
       const install = wire(game.server.sent);
+      await tab.page.close();
 
       await game.page.close();
       await game.newPage();

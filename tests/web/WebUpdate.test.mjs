@@ -1,8 +1,6 @@
 // A new build put in place of the one a player has kept: the open page goes on with the old build
 // whole, and the new one takes over once no page of the old one is open, keeping the level files
-// the player had that it holds unchanged and fetching the changed ones afresh. Apart from the network
-// tests, since headless Chromium looks for the new service worker only about a minute after the
-// first one installed, and the other test files run meanwhile.
+// the player had that it holds unchanged and fetching the changed ones afresh.
 //
 //   tools/web/build.sh && node --test tests/web/
 import assert from 'node:assert/strict';
@@ -76,15 +74,18 @@ describe('a new build of the web version', {skip}, () => {
         await game.reload();
         await game.waitForScene(1, 60000);
         assert.equal(await pageBuild(), null, 'the old page');
-        // The page asks for the check a browser makes on its own; headless Chromium answers it
-        // only about a minute after the first build's worker installed.
-        const waiting = await game.evaluate(`navigator.serviceWorker.getRegistration()
+        // A tab of the site asks for the check a browser makes on its own (headless Chromium
+        // answers the game page's own request only about a minute after the worker installed).
+        const tab = await game.openTab();
+        await tab.page.goto(game.url + 'later-assets.txt');
+        const waiting = await tab.evaluate(`navigator.serviceWorker.getRegistration()
           .then((registration) => registration.update().then(() => registration))
           .then((registration) => new Promise((resolve) => {
             const check = () => registration.waiting ? resolve(true) : setTimeout(check, 50);
             check();
           }))`);
         assert.ok(waiting, 'the new build waits');
+        await tab.page.close();
         assert.equal(await pageHash(game, changed), oldHashes[changed], 'the old page keeps its build');
         const fetched = new Set(game.server.sent.map((answer) => answer.path.slice(1)));
         assert.deepEqual(same.filter((file) => fetched.has(file)), [], 'kept files not fetched again');
