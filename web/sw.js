@@ -3,9 +3,14 @@
 // (kPrecache); each level file is stored as it is first fetched. Everything is kept in one cache
 // named after the build's content (kBuild); a new build installs into a cache of its own, waits
 // until no page of the old one is open, then takes over and deletes the old cache, so that a
-// page never mixes the files of two builds. tools/web/stamp-worker.mjs fills in both constants.
+// page never mixes the files of two builds. A file enters the cache only when its bytes hash to
+// this build's hash for it (kFiles), whether it came over the network or from an older build's
+// cache: a new build keeps what a player had of it unchanged, and the server (which may already
+// hold a newer build) never slips another build's file in. tools/web/stamp-worker.mjs fills in
+// the constants.
 const kBuild = '@BUILD@';
 const kPrecache = ['@PRECACHE@'];
+const kFiles = {'@FILES@': ''};
 const kPrefix = 'hiddenspots-';
 const kCache = kPrefix + kBuild;
 
@@ -17,9 +22,66 @@ function keyOf(url) {
   return new URL(path, scope).href;
 }
 
+// The file a key names, as kFiles names it, or '' for anything outside the build.
+function fileOf(key) {
+  const url = new URL(key);
+  const file = url.pathname.slice(scope.pathname.length);
+  return url.origin === scope.origin && url.pathname.startsWith(scope.pathname) &&
+      Object.hasOwn(kFiles, file) ? file : '';
+}
+
+async function hashOf(response) {
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
+  return Array.from(digest.subarray(0, 16), (byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+// Stores the response under `key` if it is this build's file; says whether it did.
+async function keep(cache, key, response) {
+  const file = fileOf(key);
+  if (!response.ok || !file || (await hashOf(response)) !== kFiles[file]) {
+    return false;
+  }
+  await cache.put(key, response);
+  return true;
+}
+
+// What older builds' caches hold of this build, byte for byte, is kept again without a download.
+// Each file is hashed here rather than taken on trust, so a copy stopped half-way leaves only
+// sound entries, and the old caches go only once this build has taken over.
+async function carryOver(cache) {
+  for (const name of await caches.keys()) {
+    if (!name.startsWith(kPrefix) || name === kCache) {
+      continue;
+    }
+    const old = await caches.open(name);
+    for (const request of await old.keys()) {
+      if (fileOf(request.url) && !(await cache.match(request.url))) {
+        const response = await old.match(request);
+        if (response) {
+          await keep(cache, request.url, response);
+        }
+      }
+    }
+  }
+}
+
+async function install() {
+  const cache = await caches.open(kCache);
+  await carryOver(cache);
+  await Promise.all(kPrecache.map(async (file) => {
+    const key = new URL(file, scope).href;
+    if (await cache.match(key)) {
+      return;
+    }
+    const response = await fetch(new Request(key, {cache: 'no-cache'}));
+    if (!(await keep(cache, key, response))) {
+      throw new Error(`${file} is not the file of build ${kBuild} (HTTP ${response.status})`);
+    }
+  }));
+}
+
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(kCache).then((cache) =>
-    cache.addAll(kPrecache.map((file) => new Request(new URL(file, scope).href, {cache: 'no-cache'})))));
+  event.waitUntil(install());
 });
 
 self.addEventListener('activate', (event) => {
@@ -37,8 +99,13 @@ async function answer(request, url) {
     return kept;
   }
   const response = await fetch(request);
-  if (response.ok && url.pathname.startsWith(scope.pathname + 'assets/')) {
-    await cache.put(key, response.clone());
+  if (url.pathname.startsWith(scope.pathname + 'assets/') && response.ok) {
+    // The page gets the file even when it cannot be kept (another build's, or no room left).
+    const why = await keep(cache, key, response.clone()).then(
+      (kept) => kept ? '' : `it is not the file of build ${kBuild}`, (error) => String(error));
+    if (why) {
+      console.warn(`service worker: ${url.pathname} not kept: ${why}`);
+    }
   }
   return response;
 }
@@ -46,15 +113,12 @@ async function answer(request, url) {
 // The page names the files it fetched before this worker took over; they are kept as if they
 // had come through it.
 self.addEventListener('message', (event) => {
-  const keep = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
-  const wanted = keep.map((file) => new URL(file, scope))
+  const keepList = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
+  const wanted = keepList.map((file) => new URL(file, scope))
     .filter((url) => url.origin === scope.origin && url.pathname.startsWith(scope.pathname + 'assets/'));
   event.waitUntil(caches.open(kCache).then((cache) => Promise.all(wanted.map(async (url) => {
     if (!(await cache.match(url.href))) {
-      const response = await fetch(url.href);
-      if (response.ok) {
-        await cache.put(url.href, response);
-      }
+      await keep(cache, url.href, await fetch(url.href));
     }
   }))).catch(() => {}));
 });
