@@ -1,3 +1,3 @@
 # Frame shapes are checked on the game's own screens through the headless runner.
-target_sources(FrameShapeScenarioTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../stages/HiddenStageHelpers.cpp)
+target_link_libraries(FrameShapeScenarioTest PRIVATE stagehelpers)
 add_dependencies(FrameShapeScenarioTest assets game)

@@ -1,6 +1,10 @@
+# The stage scenarios' helpers, compiled once for every test that uses them.
+add_library(stagehelpers STATIC ${CMAKE_CURRENT_LIST_DIR}/HiddenStageHelpers.cpp)
+target_link_libraries(stagehelpers PUBLIC testsupport)
+
 # Stage scenarios play the generated levels through the headless runner.
 foreach(test HiddenPlayScenarioTest DiffPlayScenarioTest WheelZoomTest StageEndScenarioTest
              OverlayInputScenarioTest HudDigitsScenarioTest ResumeAfterClearScenarioTest)
-  target_sources(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/HiddenStageHelpers.cpp)
+  target_link_libraries(${test} PRIVATE stagehelpers)
   add_dependencies(${test} assets game)
 endforeach()
