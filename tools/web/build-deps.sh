@@ -23,7 +23,11 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 # rebuilds that library (and those after it, which link against it).
 recipes=(
   "zlib zlib configure --static"
-  "sdl2 libsdl2 cmake -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
+  # SDL's configure makes some 300 checks, and emcc links each into a program in half a second.
+  # Compiled only, they give the same SDL_config.h at half the time. The one check that needs
+  # the link is given: Emscripten has no libiconv, its libc has iconv built in.
+  "sdl2 libsdl2 cmake -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY -DHAVE_LIBICONV=OFF
+     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
      -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
      -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF"
   "freetype freetype cmake -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON
