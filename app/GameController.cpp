@@ -36,6 +36,28 @@ std::string boolText(const char* key, bool value) {
     return std::string(key) + (value ? "true" : "false");
 }
 
+using ScreenFactory = std::unique_ptr<engine::Scene> (*)(int level);
+
+// The screen each scene type shows; null for a type without one.
+ScreenFactory screenFactory(int type) {
+    switch (type) {
+        case GameController::kSplash:
+            return [](int) { return SplashScreen::scene(); };
+        case GameController::kMainMenu:
+            return [](int) { return MainScreen::createScene(); };
+        case GameController::kChapterSelection:
+            return [](int) { return SelectionScreen::createScene(); };
+        case GameController::kLevelSelection:
+            return [](int) { return ModeScreen::createScene(); };
+        case GameController::kHiddenStage:
+            return [](int level) { return HiddenPlay::scene(level); };
+        case GameController::kDifferenceStage:
+            return [](int level) { return DiffPlay::scene(level); };
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
 GameController* GameController::getInstance() {
@@ -65,10 +87,7 @@ void GameController::createScene(int type, int a, [[maybe_unused]] int b) {
                            type, a);
         return;
     }
-    const bool hasScreen = type == kSplash || type == kMainMenu || type == kChapterSelection ||
-                           type == kLevelSelection || type == kHiddenStage ||
-                           type == kDifferenceStage;
-    if (!hasScreen) {
+    if (!screenFactory(type)) {
         previousSceneType = currentSceneType;
         currentSceneType = type;
         return;
@@ -89,27 +108,11 @@ void GameController::buildScene(int type, int a) {
     previousSceneType = currentSceneType;
     currentSceneType = type;
     if (type == kSplash) {
-        director->runWithScene(SplashScreen::scene());
+        director->runWithScene(screenFactory(type)(a));
         return;
     }
     engine::TextureCache::getInstance().removeUnusedTextures();
-    switch (type) {
-        case kMainMenu:
-            director->replaceScene(MainScreen::createScene());
-            return;
-        case kChapterSelection:
-            director->replaceScene(SelectionScreen::createScene());
-            return;
-        case kLevelSelection:
-            director->replaceScene(ModeScreen::createScene());
-            return;
-        case kHiddenStage:
-            director->replaceScene(HiddenPlay::scene(a));
-            return;
-        default:
-            director->replaceScene(DiffPlay::scene(a));
-            return;
-    }
+    director->replaceScene(screenFactory(type)(a));
 }
 
 void GameController::playSFX(const char* file) {
