@@ -121,6 +121,9 @@ fetch_source() {
 build_cmake() {
   local name=$1 source=$2
   shift 2
+  # A fresh build folder: a CMake cache left by another recipe would keep the options and check
+  # results that recipe no longer sets.
+  rm -rf "${obj:?}/$name"
   emcmake cmake -S "$source" -B "$obj/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$obj/$name.configure.log" 2>&1
