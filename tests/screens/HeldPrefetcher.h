@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,14 @@ class HeldPrefetcher : public engine::AssetPrefetcher {
         Done done;
         bool open = true;
     };
+
+    // Makes a new one the prefetcher the game asks; it lives until the next is set.
+    static HeldPrefetcher* install() {
+        auto prefetcher = std::make_unique<HeldPrefetcher>();
+        HeldPrefetcher* installed = prefetcher.get();
+        engine::AssetPrefetcher::setInstance(std::move(prefetcher));
+        return installed;
+    }
 
     Request prefetch(const std::vector<std::string>& names, Done done) override {
         return answer(names.size() == 1 ? names[0] : "", std::move(done));

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,7 @@ class ScreenDownloadTest : public screentest::ScreenFixture {
   protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        auto prefetcher = std::make_unique<screentest::HeldPrefetcher>();
-        files_ = prefetcher.get();
-        engine::AssetPrefetcher::setInstance(std::move(prefetcher));
+        files_ = screentest::HeldPrefetcher::install();
     }
 
     void TearDown() override {

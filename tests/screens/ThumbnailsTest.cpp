@@ -21,10 +21,8 @@ class ThumbnailsTest : public screentest::ScreenFixture {
   protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        auto prefetcher = std::make_unique<screentest::HeldPrefetcher>();
-        files_ = prefetcher.get();
+        files_ = screentest::HeldPrefetcher::install();
         files_->held.insert(file_);
-        engine::AssetPrefetcher::setInstance(std::move(prefetcher));
     }
 
     void TearDown() override {
