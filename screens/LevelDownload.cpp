@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char* kFont = "Roboto-Medium.ttf";
 constexpr int kNoTag = -1;
+// The message's text on the cream box: dark brown, 11:1.
+constexpr engine::Color4B kBoxText{70, 40, 20, 255};
 
 engine::Label* addText(engine::Node* parent, const std::string& text, float size, engine::Vec2 at,
                        const std::string& name) {
@@ -54,9 +56,11 @@ LevelDownload::LevelDownload(engine::Node* parent, engine::Size winSize) {
     box->setPosition(centre);
     connectionPopup->addChild(std::move(box));
     addText(connectionPopup, "This level needs a connection.", 25, {centre.x, centre.y + 60},
-            "connectionLabel");
+            "connectionLabel")
+        ->setTextColor(kBoxText);
     addText(connectionPopup, "Connect to the internet and try again.", 20,
-            {centre.x, centre.y + 20}, "connectionHintLabel");
+            {centre.x, centre.y + 20}, "connectionHintLabel")
+        ->setTextColor(kBoxText);
     addMenuButton(
         connectionPopup, "back.png", kNoTag, {centre.x, centre.y - 100},
         [this](engine::Node*) {
