@@ -65,15 +65,46 @@ async function carryOver(cache) {
   }
 }
 
+// A file the page has just downloaded is taken from the browser's HTTP cache as it stands, with no
+// second request; a copy there that is not this build's (an older build's) is asked for again.
+async function fetchOwn(key) {
+  const held = await fetch(new Request(key, {cache: 'force-cache'})).catch(() => null);
+  if (held && held.ok && (await hashOf(held)) === kFiles[fileOf(key)]) {
+    return held;
+  }
+  return fetch(new Request(key, {cache: 'no-cache'}));
+}
+
+// The files the page that registered this worker had downloaded (a first visit's page hands
+// them over), each {file, type, bytes}; kept as if they had come from the network.
+const kHandOverMs = 10000;
+let receiveHandOver = null;
+const handedOver = new Promise((resolve) => { receiveHandOver = resolve; });
+
+async function takeHandedOver(cache) {
+  // An update's page holds another build's files.
+  if (self.registration.active) {
+    return;
+  }
+  const files = await Promise.race([handedOver, new Promise((resolve) => setTimeout(() => resolve([]), kHandOverMs))]);
+  for (const {file, type, bytes} of files) {
+    const key = new URL(file, scope).href;
+    if (fileOf(key) && !(await cache.match(key))) {
+      await keep(cache, key, new Response(bytes, {headers: type ? {'Content-Type': type} : {}}));
+    }
+  }
+}
+
 async function install() {
   const cache = await caches.open(kCache);
   await carryOver(cache);
+  await takeHandedOver(cache);
   await Promise.all(kPrecache.map(async (file) => {
     const key = new URL(file, scope).href;
     if (await cache.match(key)) {
       return;
     }
-    const response = await fetch(new Request(key, {cache: 'no-cache'}));
+    const response = await fetchOwn(key);
     if (!(await keep(cache, key, response))) {
       throw new Error(`${file} is not the file of build ${kBuild} (HTTP ${response.status})`);
     }
@@ -113,12 +144,16 @@ async function answer(request, url) {
 // The page names the files it fetched before this worker took over; they are kept as if they
 // had come through it.
 self.addEventListener('message', (event) => {
+  if (event.data && Array.isArray(event.data.handOver)) {
+    receiveHandOver(event.data.handOver);
+    return;
+  }
   const keepList = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
   const wanted = keepList.map((file) => new URL(file, scope))
     .filter((url) => url.origin === scope.origin && url.pathname.startsWith(scope.pathname + 'assets/'));
   event.waitUntil(caches.open(kCache).then((cache) => Promise.all(wanted.map(async (url) => {
     if (!(await cache.match(url.href))) {
-      await keep(cache, url.href, await fetch(url.href));
+      await keep(cache, url.href, await fetchOwn(url.href));
     }
   }))).catch(() => {}));
 });

@@ -125,9 +125,14 @@ bool WebHost::start() {
     auto audio = std::make_unique<WebAudioBackend>(SdlAudioBackend::open(), StateDump::gameTime);
     audio_ = audio.get();
     AudioEngine::getInstance().setBackend(std::move(audio));
-    if (!openWindow() || !window_.launch(app_)) {
+    if (!openWindow()) {
         stopLoop();
-        notifyPage("failed", nlohmann::json::object());
+        notifyPage("failed", {{"reason", "renderer"}});
+        return false;
+    }
+    if (!window_.launch(app_)) {
+        stopLoop();
+        notifyPage("failed", {{"reason", "launch"}});
         return false;
     }
     pageHost = this;
@@ -155,6 +160,18 @@ void WebHost::hold(bool held) {
     held_ = held;
 }
 
+void WebHost::back() {
+    // The key goes down and up, as Escape would; the next frame hands it to the game.
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = SDLK_AC_BACK;
+        event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+        SDL_PushEvent(&event);
+    }
+}
+
 void WebHost::stop() {
     if (!running_) {
         return;
@@ -179,6 +196,13 @@ void WebHost::frame() {
     const double now = emscripten_get_now() / 1000.0;
     if (window_.inBackground() || !director->isAnimating()) {
         last_ = now;
+        // A canvas that changed size lost its picture: the game held behind the page's notice
+        // is drawn again as it stands.
+        if (presented_ && director->getFrameSize() != drawnFrame_) {
+            drawnFrame_ = director->getFrameSize();
+            window_.redraw();
+            window_.present();
+        }
         return;
     }
     const double elapsed = now - last_;
@@ -189,6 +213,7 @@ void WebHost::frame() {
     fetcher_->poll();
     window_.step(std::min(elapsed, kMaxFrameStep));
     window_.present();
+    drawnFrame_ = director->getFrameSize();
 
     if (!presented_) {
         presented_ = true;
@@ -242,6 +267,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_web_dump() {
 extern "C" EMSCRIPTEN_KEEPALIVE void hs_web_hold(int held) {
     if (engine::pageHost) {
         engine::pageHost->hold(held != 0);
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hs_web_back() {
+    if (engine::pageHost) {
+        engine::pageHost->back();
     }
 }
 

@@ -27,9 +27,10 @@ class WebAudioBackend;
 // AssetPrefetcher::prefetchGroup), and the files themselves at kFetchBaseUrl. It hears of the game
 // through Module.onGameEvent(name, detail) with "firstFrame", "scene" (whenever the scene state
 // changes; the detail is that state with the game time of the frame), "ended", "stopped" and
-// "failed" (the game could not start), and may read the state dump through hs_web_dump(), hold the
-// game in the background through hs_web_hold(1) (and let it go on with hs_web_hold(0)), and stop it
-// for good through hs_web_stop().
+// "failed" (the game could not start; "reason" is "renderer" when no renderer starts, as without
+// WebGL, or "launch"), and may read the state dump through hs_web_dump(), hold the game in the
+// background through hs_web_hold(1) (and let it go on with hs_web_hold(0)), press the back key
+// through hs_web_back() (the system back), and stop it for good through hs_web_stop().
 class WebHost {
   public:
     // What only the game knows: its record of scene types, as in the headless runner's dump.
@@ -66,6 +67,8 @@ class WebHost {
     // Keeps the game in the background, clock stopped and input ignored, from the next frame
     // after the first until released (a page that asks the player to turn the device).
     void hold(bool held);
+    // The back key, pressed and released, for the next frame (the page's system back).
+    void back();
     // Ends play in this page: the game goes to the background and no frame runs again, so
     // nothing more is written to the store (another page takes over).
     void stop();
@@ -88,6 +91,7 @@ class WebHost {
     bool looping_ = false;
     bool running_ = false;
     double last_ = 0;
+    Size drawnFrame_;
     nlohmann::json sceneState_;
 };
 
