@@ -70,10 +70,12 @@ function freePort() {
 }
 
 // One browser with one profile (its tabs share the store, the worker and the Web Locks) on a
-// server of the built site. `webgl: false` starts the engine with WebGL switched off.
-export async function openEngine(engine, site, {webgl = true} = {}) {
+// server of the built site. `webgl: false` starts the engine with WebGL switched off;
+// `through(port)` gives the port to reach the server at instead (a proxy's).
+export async function openEngine(engine, site, {webgl = true, through = null} = {}) {
   const server = await serve(site);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const port = through ? await through(server.address().port) : server.address().port;
+  const url = `http://127.0.0.1:${port}/`;
   const open = {chromium: openChromium, firefox: openFirefox, webkit: openWebKit}[engine];
   const session = await open({webgl});
   session.engine = engine;
