@@ -190,6 +190,16 @@ export class GameControls {
     return this.waitForTime(now + seconds);
   }
 
+  // Lets the browser draw `count` frames: how long a test looks at a game that should stand
+  // still (held, stopped), counted in the frames it would have run in.
+  async waitBrowserFrames(count) {
+    await this.evaluate(`new Promise((resolve) => {
+      let left = ${count};
+      const frame = () => (--left > 0 ? requestAnimationFrame(frame) : resolve(true));
+      requestAnimationFrame(frame);
+    })`);
+  }
+
   // Waits until the named node can take a press: shown, enabled, and settled (what holds it no
   // longer moves or grows between two frames; the node's own pulse is fine).
   async waitForPressable(name, timeoutMs) {

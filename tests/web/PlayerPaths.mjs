@@ -123,6 +123,14 @@ export function playerPaths(engine) {
       assert.equal(menu.store.level, '1');
       assert.equal(menu.store['1_sub_score1'], score);
       assert.equal(await tab.evaluate('navigator.serviceWorker.controller !== null'), true);
+      // A browser that offers no way to keep a site's storage (WebKit) may clear it: the player
+      // is told how to keep it, at the menu.
+      if (!(await tab.evaluate('Boolean(navigator.storage && navigator.storage.persist)'))) {
+        await tab.waitUntil("hs.notices.includes('keep')", 'the notice on keeping progress');
+        assert.ok(await tab.evaluate(contrastOf('#keep-notice p')) >= 4.5, 'the notice reads');
+        mkdirSync(out, {recursive: true});
+        writeFileSync(join(out, `keep-notice-${engine}.png`), await tab.screenshot());
+      }
       assert.deepEqual(await tab.pageProblems(), []);
     });
 
@@ -135,6 +143,7 @@ export function playerPaths(engine) {
       tab = next;
       await tab.navigate(tab.url + '?seed=1');
       await tab.waitForScene(1);
+      assert.deepEqual(await tab.evaluate('hs.notices'), [], 'what was said is not said again');
       await toFirstStage(tab);
       assert.deepEqual(await tab.pageProblems(), []);
     });
