@@ -15,18 +15,31 @@ class Link {
   }
 
   // Sends `chunk` to `socket` as the link would deliver it; `arrived` hears of each piece.
+  // Each socket's pieces wait in a queue of their own, drained by one timer, so that they
+  // reach it in order.
   carry(chunk, socket, arrived) {
+    const queue = socket.hsQueue || (socket.hsQueue = {pieces: [], timer: null});
     for (let at = 0; at < chunk.length; at += kPiece) {
       const piece = chunk.subarray(at, at + kPiece);
       const start = Math.max(Date.now(), this.freeAt);
       this.freeAt = start + piece.length / this.bytesPerMs;
-      const due = this.freeAt + this.delayMs;
-      setTimeout(() => {
+      queue.pieces.push({due: this.freeAt + this.delayMs, piece});
+    }
+    const drain = () => {
+      queue.timer = null;
+      while (queue.pieces.length && queue.pieces[0].due <= Date.now()) {
+        const {piece} = queue.pieces.shift();
         if (!socket.destroyed) {
           socket.write(piece);
           arrived(piece.length);
         }
-      }, Math.max(0, due - Date.now()));
+      }
+      if (queue.pieces.length) {
+        queue.timer = setTimeout(drain, Math.max(0, queue.pieces[0].due - Date.now()));
+      }
+    };
+    if (!queue.timer) {
+      drain();
     }
   }
 }

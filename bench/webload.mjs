@@ -80,8 +80,13 @@ async function visit(session, speed, arrivals, previous = null) {
   }
   const from = arrivals.length;
   await tab.navigate(session.url + '?seed=1');
-  await tab.waitUntil("window.hs && hs.events.some((e) => e.name === 'scene' && e.detail.current === 1)",
-                      'the main menu', kVisitTimeoutMs);
+  try {
+    await tab.waitUntil("window.hs && hs.events.some((e) => e.name === 'scene' && e.detail.current === 1)",
+                        'the main menu', kVisitTimeoutMs);
+  } catch (error) {
+    const state = await tab.evaluate('window.hs && {tab: hs.tab, events: hs.events.map((e) => e.name)}');
+    throw new Error(`${session.engine}: no main menu (${JSON.stringify(state)})`);
+  }
   const {origin, events, worker} = await tab.evaluate(`({origin: performance.timeOrigin, events: hs.events,
     worker: 'serviceWorker' in navigator && Boolean(navigator.serviceWorker.register)})`);
   const at = (name, test = () => true) => {
@@ -131,6 +136,9 @@ async function main() {
             const repeat = await visit(session, speed, proxy && proxy.arrivals, first.tab);
             runs.first.push(first.row);
             runs.repeat.push(repeat.row);
+          } catch (error) {
+            // One visit that did not come up is reported and left out of the medians.
+            console.error(`${site.name} ${engine} ${speed.name} run ${run + 1}: ${error.message}`);
           } finally {
             await session.close();
             if (proxy) {
@@ -138,7 +146,7 @@ async function main() {
             }
           }
         }
-        for (const [visitName, list] of Object.entries(runs)) {
+        for (const [visitName, list] of Object.entries(runs).filter(([, list]) => list.length)) {
           const row = {site: site.name, engine, speed: speed.name, visit: visitName, runs: list.length};
           for (const key of Object.keys(list[0])) {
             row[key] = Math.round(median(list.map((r) => r[key])));
