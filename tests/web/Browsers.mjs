@@ -38,25 +38,21 @@ const chromiumFlags = ['--headless', '--disable-gpu', '--disable-quic', '--no-fi
                        '--disable-background-networking', '--disable-component-update', '--disable-sync',
                        '--enable-unsafe-swiftshader'];
 
-// A virtual X display for this process's windows, ended with it.
-let display = null;
-async function xDisplay() {
-  if (!display) {
-    display = new Promise((resolve, reject) => {
-      const server = spawn(xvfb, ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
-                           {stdio: ['ignore', 'pipe', 'ignore']});
-      let text = '';
-      server.stdout.on('data', (chunk) => {
-        text += chunk;
-        if (text.includes('\n')) {
-          resolve({name: ':' + text.trim(), server});
-        }
-      });
-      server.on('exit', (code) => reject(new Error(`Xvfb ended (${code})`)));
-      process.on('exit', () => server.kill());
+// A virtual X display for one browser: it ends when its last window closes (-terminate), as
+// when the process that drove the browser ends, and with the session.
+function xDisplay() {
+  return new Promise((resolve, reject) => {
+    const server = spawn(xvfb, ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp',
+                                '-terminate'], {stdio: ['ignore', 'pipe', 'ignore']});
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) {
+        resolve({name: ':' + text.trim(), end: () => server.kill()});
+      }
     });
-  }
-  return (await display).name;
+    server.on('exit', (code) => reject(new Error(`Xvfb ended (${code})`)));
+  });
 }
 
 function freePort() {
@@ -118,9 +114,10 @@ async function openChromium({webgl}) {
 const askedForIcon = (url) => /\/favicon\.ico$/.test(url || '');
 
 async function openFirefox({webgl}) {
+  const display = await xDisplay();
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath: firefoxBinary, headless: false,
-    env: {...process.env, DISPLAY: await xDisplay()},
+    env: {...process.env, DISPLAY: display.name},
     defaultViewport: {width: 1024, height: 768},
     extraPrefsFirefox: {'webgl.disabled': !webgl, 'dom.serviceWorkers.enabled': true,
                         'media.autoplay.default': 0},
@@ -137,15 +134,16 @@ async function openFirefox({webgl}) {
       });
       return tab;
     },
-    close: () => browser.close(),
+    close: () => browser.close().finally(display.end),
   };
   return session;
 }
 
 async function openWebKit({webgl}) {
   const port = await freePort();
+  const display = await xDisplay();
   const driverProcess = spawn(webkitDriver, [`--port=${port}`], {
-    stdio: 'ignore', env: {...process.env, DISPLAY: await xDisplay()}});
+    stdio: 'ignore', env: {...process.env, DISPLAY: display.name}});
   const capabilities = new webdriver.Capabilities();
   capabilities.set('browserName', 'MiniBrowser');
   capabilities.set('webkitgtk:browserOptions', {
@@ -159,6 +157,7 @@ async function openWebKit({webgl}) {
       // The driver takes a moment to listen.
       if (attempt > 100) {
         driverProcess.kill();
+        display.end();
         throw error;
       }
       await new Promise((resolve) => setTimeout(resolve, 100));
@@ -183,6 +182,7 @@ async function openWebKit({webgl}) {
         await driver.quit();
       } finally {
         driverProcess.kill();
+        display.end();
       }
     },
   };
