@@ -39,7 +39,7 @@
 
   function register() {
     navigator.serviceWorker.register('sw.js').then((registration) => {
-      if (registration.installing && !navigator.serviceWorker.controller) {
+      if (registration && registration.installing && !navigator.serviceWorker.controller) {
         handOver(registration.installing);
       }
     }, (error) => {
