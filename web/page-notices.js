@@ -109,9 +109,12 @@
     }
   }
 
+  // Read straight from the store: the dump would take its record of sound calls from its readers.
   function hasProgress() {
-    const dump = hs.dump();
-    return Boolean(dump && Number(dump.store.level) > 0);
+    if (typeof Asyncify !== 'undefined' && Asyncify.currData) {
+      return false;
+    }
+    return Number(Module.ccall('hs_web_stored', 'string', ['string'], ['level'])) > 0;
   }
 
   const onGameEvent = Module.onGameEvent;

@@ -264,6 +264,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_web_dump() {
     return text.c_str();
 }
 
+// A value of the player's store as text ("" when it has none), valid until the next call; for the
+// page, which must not take the dump's record of sound calls from its readers.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_web_stored(const char* key) {
+    static std::string text;
+    text = engine::pageHost ? engine::KeyValueStore::getInstance().getStringForKey(key) : "";
+    return text.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void hs_web_hold(int held) {
     if (engine::pageHost) {
         engine::pageHost->hold(held != 0);

@@ -28,7 +28,8 @@ class WebAudioBackend;
 // through Module.onGameEvent(name, detail) with "firstFrame", "scene" (whenever the scene state
 // changes; the detail is that state with the game time of the frame), "ended", "stopped" and
 // "failed" (the game could not start; "reason" is "renderer" when no renderer starts, as without
-// WebGL, or "launch"), and may read the state dump through hs_web_dump(), hold the game in the
+// WebGL, or "launch"), and may read the state dump through hs_web_dump() and a stored value
+// through hs_web_stored(key), hold the game in the
 // background through hs_web_hold(1) (and let it go on with hs_web_hold(0)), press the back key
 // through hs_web_back() (the system back), and stop it for good through hs_web_stop().
 class WebHost {
