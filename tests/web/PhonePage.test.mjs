@@ -12,6 +12,7 @@ import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {GamePage, centreOf, findNode, listedObjects, skipUnlessBuilt} from './GamePage.mjs';
+import {decodePng} from './Png.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
@@ -97,6 +98,15 @@ describe('the web version on a phone and in several tabs', {skip}, () => {
       await game.page.locator('#turn-notice').waitFor({state: 'visible'});
       await game.waitBrowserFrames(10);
       const menu = await game.dump();
+      // The menu, boxed, shows behind the notice: the canvas that changed size is drawn again.
+      const shot = decodePng(await game.page.screenshot());
+      const [, boxTop, , boxHeight] = menu.viewport.map((v) => v / 3);
+      let brightest = 0;
+      for (let x = 10; x < 380; x += 10) {
+        const i = ((Math.floor((boxTop + boxHeight - 12) * 3) * shot.width) + x * 3) * 4;
+        brightest = Math.max(brightest, shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2]);
+      }
+      assert.ok(brightest > 24, `the boxed game behind the notice (brightest ${brightest})`);
       const play = await game.pagePoint(centreOf(menu, 'playButton'));
       await game.page.touchscreen.tap(play.x, play.y);
       await game.waitBrowserFrames(60);
