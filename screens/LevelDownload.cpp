@@ -38,7 +38,8 @@ LevelDownload::LevelDownload(engine::Node* parent, engine::Size winSize) {
     loadingLayer = parent->addChild(std::move(layer), kZOrder);
     addWindowBlocker(
         loadingLayer, kNoTag, [](engine::Node*) {}, "loadingBlocker");
-    auto sign = engine::LayerColor::create({0, 0, 0, 120});
+    // Dark enough for the white "Loading…" to read over the brightest screen (8:1 on white).
+    auto sign = engine::LayerColor::create({0, 0, 0, 180});
     sign->setName("loadingSign");
     sign->setVisible(false);
     loadingSign = loadingLayer->addChild(std::move(sign));
