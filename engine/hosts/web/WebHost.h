@@ -38,7 +38,7 @@ class WebHost {
     };
 
     static constexpr double kMaxFrameStep = 0.1;
-    static constexpr const char* kFetchListPath = "/web/fetched-assets.txt";
+    static constexpr const char* kFetchListPath = "/web/level-files.txt";
     static constexpr const char* kLaterListPath = "/web/later-assets.txt";
     static constexpr const char* kGroupListPath = "/web/asset-groups.txt";
     static constexpr const char* kFetchBaseUrl = "assets/";
