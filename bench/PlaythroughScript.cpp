@@ -2,10 +2,11 @@
 // stage to the end of the game, for timing whole playthroughs (bench/playthrough.sh).
 //
 // The input is fixed in advance, with no dump to look at, so that two builds run exactly the
-// same script: the targets' taps from the level data, the panel's next button by its name. Every hidden object is tapped in two rounds: only listed ones count, the list
-// refills as objects are found, and after the first round the few left are all listed. Every
-// difference is tapped on both halves. The pace keeps clear of the stages' animations (see the
-// constants); the script's last dump shows whether the run reached the end.
+// same script: the targets' taps from the level data, the panel's next button by its name. Every
+// hidden object is tapped in two rounds: only listed ones count, the list refills as objects are
+// found, and after the first round the few left are all listed. Every difference is tapped on both
+// halves. The pace keeps clear of the stages' animations (see the constants); the script's last
+// dump shows whether the run reached the end.
 //
 //   PlaythroughScript ASSET_DIR > playthrough.script
 #include <cmath>

@@ -103,9 +103,13 @@ TEST_F(StageDownloadTest, AStageBringsTheNextStagesFilesInTheBackground) {
         int nextType;
         Names nextNames;
     } cases[] = {
-        {GameController::kHiddenStage, 7, GameController::kDifferenceStage,
+        {GameController::kHiddenStage,
+         7,
+         GameController::kDifferenceStage,
          {"diffBg7.jpg", "diffPoint7.plist"}},
-        {GameController::kDifferenceStage, 10, GameController::kHiddenStage,
+        {GameController::kDifferenceStage,
+         10,
+         GameController::kHiddenStage,
          {"2_1.jpg", "2_1_default.plist", "2_1_default.png", "11_ObjectPoints.plist"}},
     };
     for (const auto& c : cases) {

@@ -69,7 +69,8 @@ TEST_F(AudioEngineTest, MusicThatComesLateGivesWayToWhatWasAskedSince) {
         void (*ask)();
         Calls after;
     } cases[] = {
-        {"other music", [] { AudioEngine::getInstance().playBackgroundMusic("here.mp3", true); },
+        {"other music",
+         [] { AudioEngine::getInstance().playBackgroundMusic("here.mp3", true); },
          {"bgm here.mp3"}},
         {"a stop", [] { AudioEngine::getInstance().stopBackgroundMusic(); }, {"stopBgm"}},
     };

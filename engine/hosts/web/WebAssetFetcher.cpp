@@ -115,7 +115,7 @@ void WebAssetFetcher::poll() {
         Done done = std::move(it->second);
         waiting_.erase(it);
         if (!allThere) {
-            Log::warning("prefetch %llu: not every file came; the screen waiting for it stays",
+            Log::warning("prefetch %llu: not every file came",
                          static_cast<unsigned long long>(request));
         }
         if (done) {

@@ -23,8 +23,8 @@ class WebAudioBackend;
 //
 // The page provides: the assets the first screens need under options.assetDir, the lists of the
 // others at kFetchListPath (level files) and kLaterListPath (files of later screens, in the order
-// they are first needed), the files each screen opens at kGroupListPath (groups of names, for
-// AssetPrefetcher::prefetchGroup), and the files themselves at kFetchBaseUrl. It hears of the game
+// they are first needed), the files each screen opens at kGroupListPath (the groups a prefetch
+// may name), and the files themselves at kFetchBaseUrl. It hears of the game
 // through Module.onGameEvent(name, detail) with "firstFrame", "scene" (whenever the scene state
 // changes; the detail is that state with the game time of the frame), "ended", "stopped" and
 // "failed" (the game could not start), and may read the state dump through hs_web_dump(), hold the
