@@ -99,8 +99,12 @@ void GameController::createScene(int type, int a, [[maybe_unused]] int b) {
         return;
     }
     // From the splash there is nowhere to go back to: its wait goes on until the files come.
-    ScreenDownload::request("scene" + std::to_string(type), currentSceneType != kSplash,
+    ScreenDownload::request(fileGroup(type), currentSceneType != kSplash,
                             [this, type, a] { buildScene(type, a); });
+}
+
+std::string GameController::fileGroup(int type) {
+    return "scene" + std::to_string(type);
 }
 
 void GameController::buildScene(int type, int a) {

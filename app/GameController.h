@@ -36,6 +36,10 @@ class GameController {
     // where the files are on disk; over a network, after a wait over the running screen that the
     // back key gives up (screens/ScreenDownload).
     void createScene(int type, int a, int b);
+    // The name of the group of files a screen of that type opens ("scene5"): the router waits for
+    // them, the state dump names the group of the screen on show, and the web build lists each
+    // group's files by that name, from a tour of the screens with the headless runner.
+    static std::string fileGroup(int type);
 
     void playSFX(const char* file);
     void playBGM(const char* file, bool loop);

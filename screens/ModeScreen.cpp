@@ -73,14 +73,14 @@ ModeScreen::ModeScreen() {
     back->setPosition(0.72f * backSize.width, 7 * backSize.height);
     back->setScaleX(gc->buttonScaleX);
 
-    for (int slot = 0; slot < kLevelsPerChapter; ++slot) {
+    for (int slot = 0; slot < LevelNames::kLevelsPerChapter; ++slot) {
         buildLevelBox(chapter, slot);
     }
     buildLevelPopup();
     exitPopup = ExitPrompt::build(
         this, winSize, {200, 0, 30}, [this](engine::Node* sender) { call_popup_btn(sender); },
         [this](engine::Node* sender) { popupBack(sender); });
-    levelDownload = std::make_unique<LevelDownload>(this, winSize);
+    stageDownload = std::make_unique<StageDownload>(this, winSize);
 }
 
 void ModeScreen::buildTitle(int chapter) {
@@ -92,7 +92,8 @@ void ModeScreen::buildTitle(int chapter) {
     title->setScale(0);
 
     char range[32];
-    std::snprintf(range, sizeof range, "%d To %d", 10 * chapter + 1, 10 * chapter + 10);
+    std::snprintf(range, sizeof range, "%d To %d", LevelNames::firstLevelOf(chapter),
+                  LevelNames::firstLevelOf(chapter + 1) - 1);
     auto label = engine::Label::createWithTTF(range, kLevelFont, 20);
     label->setName("levelRangeLabel");
     label->setPosition(size.width / 2 - 5, 80);
@@ -108,7 +109,7 @@ void ModeScreen::buildTitle(int chapter) {
 }
 
 void ModeScreen::buildLevelBox(int chapter, int slot) {
-    const int index = kLevelsPerChapter * chapter + slot;
+    const int index = LevelNames::firstLevelOf(chapter) - 1 + slot;
     auto* box = addMenuButton(
         background, "levelBox.png", index, {0, 0},
         [this](engine::Node* sender) { openPopUp(sender); }, indexed("levelBox", slot));
@@ -246,7 +247,7 @@ void ModeScreen::call_level_dot(engine::Node* sender) {
             return;
     }
     const int level = selectedLevel;
-    levelDownload->request(
+    stageDownload->request(
         type, level, [type, level] { GameController::getInstance()->createScene(type, level, 0); });
 }
 
@@ -268,7 +269,7 @@ void ModeScreen::onKeyReleased(engine::KeyCode code, engine::Event*) {
     }
     GameController* gc = GameController::getInstance();
     gc->playSFX("click.mp3");
-    if (levelDownload->onBack()) {
+    if (stageDownload->onBack()) {
         return;
     }
     if (exitPopup->isVisible()) {

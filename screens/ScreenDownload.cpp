@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/actions/Actions.h"
+#include "engine/assets/DownloadRules.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
@@ -77,8 +78,8 @@ void ScreenDownload::buildSign() {
     auto sign = engine::LayerColor::create({0, 0, 0, 120});
     sign->setName("loadingSign");
     sign->setVisible(false);
-    sign->runAction(
-        engine::Sequence::create(engine::DelayTime::create(kSignDelay), engine::Show::create()));
+    sign->runAction(engine::Sequence::create(
+        engine::DelayTime::create(engine::DownloadRules::kSignDelay), engine::Show::create()));
     for (int i = 0; i < kDots; ++i) {
         auto dot = engine::LayerColor::create({255, 255, 255, 255}, kDotSize, kDotSize);
         dot->setName("loadingDot[" + std::to_string(i) + "]");
@@ -120,8 +121,9 @@ void ScreenDownload::onEnter() {
 }
 
 void ScreenDownload::ask() {
-    pending_ = engine::AssetPrefetcher::getInstance().prefetchGroup(
-        group_, [this](bool allThere) { arrived(allThere); });
+    pending_ = engine::AssetPrefetcher::getInstance().prefetch(
+        {group_, {}}, engine::AssetPrefetcher::Wait::AsLongAsItTakes,
+        [this](bool allThere) { arrived(allThere); });
 }
 
 void ScreenDownload::arrived(bool allThere) {
@@ -132,8 +134,8 @@ void ScreenDownload::arrived(bool allThere) {
     }
     if (!allThere) {
         engine::Log::warning("screen files '%s': one did not come; asking again in %.0f s",
-                             group_.c_str(), double(kRetryDelay));
-        scheduleOnce([this](float) { ask(); }, kRetryDelay, "askAgain");
+                             group_.c_str(), double(engine::DownloadRules::kAskAgain));
+        scheduleOnce([this](float) { ask(); }, engine::DownloadRules::kAskAgain, "askAgain");
         return;
     }
     const auto build = std::move(build_);

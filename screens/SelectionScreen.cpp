@@ -33,7 +33,7 @@ std::unique_ptr<engine::Scene> SelectionScreen::createScene() {
 }
 
 bool SelectionScreen::isChapterLocked(int chapter, int level) {
-    return 10 * chapter > level / 2;
+    return LevelNames::firstLevelOf(chapter) - 1 > level / 2;
 }
 
 SelectionScreen::SelectionScreen() {
@@ -82,7 +82,7 @@ void SelectionScreen::createPages() {
     view->setPosition(0, 0);
     view->setIndicatorEnabled(false);
     chapterPageView = view.get();
-    for (int chapter = 0; chapter < kChapterCount; ++chapter) {
+    for (int chapter = 0; chapter < LevelNames::kChapterCount; ++chapter) {
         createChapterPage(chapter);
     }
     // Only even indices are asked for; past the last page the list stays on its first.
@@ -110,7 +110,7 @@ void SelectionScreen::createChapterPage(int chapter) {
     caption->setPosition(325, 240);
     box->addChild(std::move(caption));
 
-    thumbnails_.add(box, LevelNames::thumbnailFile(10 * chapter + 1),
+    thumbnails_.add(box, LevelNames::thumbnailFile(LevelNames::firstLevelOf(chapter)),
                     {boxSize.width / 2, boxSize.height / 2},
                     {boxSize.width - 100, boxSize.height - 120}, -1, "chapterThumbnail");
 

@@ -21,8 +21,6 @@ namespace game {
 // until the saved progress reaches it.
 class SelectionScreen : public MenuScreen {
   public:
-    static constexpr int kChapterCount = 15;
-
     static std::unique_ptr<engine::Scene> createScene();
     SelectionScreen();
 

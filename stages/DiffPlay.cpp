@@ -7,9 +7,7 @@
 #include "app/GameController.h"
 #include "app/LevelNames.h"
 #include "app/SavedKeys.h"
-#include "app/StageFiles.h"
 #include "engine/actions/Actions.h"
-#include "engine/assets/AssetPrefetcher.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -55,9 +53,7 @@ DiffPlay::DiffPlay(int level) : StageLayer(level, "DiffPlay") {
     createReadyLayer();
     initDiff();
     createHudLayer();
-    // The panel's next button should find the next stage's files already there.
-    const auto [nextType, nextLevel] = nextScene();
-    engine::AssetPrefetcher::getInstance().prefetch(stageFiles(nextType, nextLevel), nullptr);
+    prefetchNextStage();
 }
 
 int DiffPlay::ownSceneType() const {
@@ -262,12 +258,12 @@ void DiffPlay::levelComplite(float) {
     completeStage();
     showPanel();
     pulseNextButton(0.9f, 0.85f);
-    if (mainLevelNo == kLastLevel) {
+    if (mainLevelNo == LevelNames::kLastLevel) {
         nextButton->stopAllActions();
         nextButton->setScale(0);
         compTitle->setTexture("GAME-COMPLETED.png");
     }
-    if (mainLevelNo % 10 == 0 &&
+    if (LevelNames::endsChapter(mainLevelNo) &&
         !engine::KeyValueStore::getInstance().getBoolForKey(keys::kRateDone, false)) {
         createRateLayer();
         rateLayer->runAction(engine::Sequence::create(

@@ -6,9 +6,7 @@
 
 #include "app/GameController.h"
 #include "app/LevelNames.h"
-#include "app/StageFiles.h"
 #include "engine/actions/Actions.h"
-#include "engine/assets/AssetPrefetcher.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/core/Director.h"
@@ -67,9 +65,7 @@ HiddenPlay::HiddenPlay(int level) : StageLayer(level, "HiddenPlay") {
     initHiddenObj();
     createHudLayer();
     engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(atlasName());
-    // The panel's next button should find the next stage's files already there.
-    const auto [nextType, nextLevel] = nextScene();
-    engine::AssetPrefetcher::getInstance().prefetch(stageFiles(nextType, nextLevel), nullptr);
+    prefetchNextStage();
 }
 
 std::string HiddenPlay::atlasName() const {

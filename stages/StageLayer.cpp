@@ -488,11 +488,16 @@ void StageLayer::call_popup_btn(engine::Node* sender) {
     }
 }
 
+void StageLayer::prefetchNextStage() const {
+    const auto [type, level] = nextScene();
+    StageDownload::prefetch(type, level);
+}
+
 void StageLayer::startStage(int sceneType, int level) {
-    if (!levelDownload_) {
-        levelDownload_ = std::make_unique<LevelDownload>(this, winSize);
+    if (!stageDownload_) {
+        stageDownload_ = std::make_unique<StageDownload>(this, winSize);
     }
-    levelDownload_->request(sceneType, level, [sceneType, level] {
+    stageDownload_->request(sceneType, level, [sceneType, level] {
         GameController::getInstance()->createScene(sceneType, level, 0);
     });
 }
@@ -501,7 +506,7 @@ void StageLayer::onKeyReleased(engine::KeyCode code, engine::Event*) {
     GameController* gc = GameController::getInstance();
     gc->playSFX("click.mp3");
     if (code == engine::KeyCode::Back || code == engine::KeyCode::Backspace) {
-        if (levelDownload_ && levelDownload_->onBack()) {
+        if (stageDownload_ && stageDownload_->onBack()) {
             return;
         }
         gc->createScene(GameController::kLevelSelection, 0, 0);

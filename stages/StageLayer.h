@@ -9,7 +9,7 @@
 #include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
 #include "engine/input/KeyCode.h"
-#include "screens/LevelDownload.h"
+#include "screens/StageDownload.h"
 
 namespace engine {
 class Event;
@@ -109,6 +109,9 @@ class StageLayer : public engine::Layer {
     virtual int ownSceneType() const = 0;
     // Where the panel's next button leads: (scene type, level).
     virtual std::pair<int, int> nextScene() const = 0;
+    // Starts bringing the next stage's files, so that the panel's next button finds them there;
+    // at the end of the stage's constructor, once nextScene() answers.
+    void prefetchNextStage() const;
     // Called on every tick after the clock label is updated, before the low-time warning.
     virtual void onTick() {}
     virtual void onRatePressed();
@@ -182,7 +185,7 @@ class StageLayer : public engine::Layer {
     void startStage(int sceneType, int level);
 
     // The wait of the replay and next buttons for the stage's files; built when first asked.
-    std::unique_ptr<LevelDownload> levelDownload_;
+    std::unique_ptr<StageDownload> stageDownload_;
     // The win as the last find left it, for the panel.
     int wonScore_ = 0;
     int wonBest_ = 0;

@@ -7,9 +7,7 @@
 (function() {
   const splash = document.getElementById('splash');
   const wait = document.getElementById('wait');
-  const onGameEvent = Module.onGameEvent;
-  Module.onGameEvent = function(name, detail) {
-    onGameEvent(name, detail);
+  hs.onGameEvent((name) => {
     if (name === 'firstFrame') {
       if (splash) {
         splash.remove();
@@ -18,7 +16,7 @@
         Module.hsAssets.laterDone.then(register);
       }
     }
-  };
+  });
   function register() {
     navigator.serviceWorker.register('sw.js').catch((error) => {
       console.warn('service worker: ' + error);

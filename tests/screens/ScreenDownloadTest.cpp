@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/DownloadRules.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/MenuItemSprite.h"
@@ -187,7 +188,7 @@ TEST_F(ScreenDownloadTest, TheSplashWaitsOnUntilTheMenuFilesCome) {
     EXPECT_NE(ScreenDownload::underWay(), nullptr) << "there is nothing to go back to";
 
     files_->end("scene1", false);
-    run(ScreenDownload::kRetryDelay - 0.2f);
+    run(engine::DownloadRules::kAskAgain - 0.2f);
     EXPECT_EQ(files_->open("scene1"), 0) << "the next try waits a while";
     run(0.3f);
     EXPECT_EQ(files_->open("scene1"), 1) << "a file that failed is asked for again";
@@ -207,7 +208,7 @@ TEST_F(ScreenDownloadTest, AGroupThatFailsAtOnceIsWaitedForAndAskedAgain) {
     EXPECT_EQ(screenLayer(), menu);
     EXPECT_TRUE(signShown()) << "a failure is waited out like a slow file";
     files_->refused.clear();
-    run(ScreenDownload::kRetryDelay);
+    run(engine::DownloadRules::kAskAgain);
     EXPECT_EQ(screenLayer()->getName(), "SelectionScreen");
 }
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/LevelNames.h"
 #include "app/SavedKeys.h"
 #include "engine/assets/Texture.h"
 #include "engine/core/LayerColor.h"
@@ -131,7 +132,7 @@ TEST_P(SelectionLockTest, ProgressOpensChaptersAndPicksThePageFromTheMainMenu) {
     const Progress p = GetParam();
     open(p.level, GameController::kMainMenu);
     ASSERT_EQ(screen_->chapterPageView->getPages().size(), 15u);
-    for (int i = 0; i < SelectionScreen::kChapterCount; ++i) {
+    for (int i = 0; i < game::LevelNames::kChapterCount; ++i) {
         const bool locked = i >= p.openChapters;
         SCOPED_TRACE("chapter index " + std::to_string(i));
         EXPECT_EQ(box(i)->getChildByName("chapterLock") != nullptr, locked);
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SelectionLockTest,
 // The thumbnail fills the box's window as the picture did, drawn at its own size.
 TEST_F(SelectionScreenTest, EveryChapterShowsItsFirstLevelsThumbnailInTheBoxWindow) {
     open(0, GameController::kMainMenu);
-    for (int chapter = 0; chapter < SelectionScreen::kChapterCount; ++chapter) {
+    for (int chapter = 0; chapter < game::LevelNames::kChapterCount; ++chapter) {
         const auto* thumb =
             static_cast<engine::Sprite*>(findNode(box(chapter), "chapterThumbnail"));
         ASSERT_NE(thumb, nullptr);

@@ -58,7 +58,7 @@ TEST(MonkeyReplayTest, AReplayStopsAtTheLineThatBreaksARule) {
     testsupport::writeFile(script,
                            "# monkey seed=4 frame=1024x768\n"
                            "wait 2.5\n"
-                           "tap 512 260\n"
+                           "press playButton\n"
                            "wait 1\n"
                            "set level 7\n"
                            "wait 1\n");
@@ -76,7 +76,7 @@ TEST(MonkeyReplayTest, AGameThatEndsBeforeTheEventsFailsTheRun) {
                            "wait 2.5\n"
                            "key back\n"
                            "wait 2\n"
-                           "tap 412 334\n"
+                           "press exitYesButton\n"
                            "wait 0.5\n"
                            "wait 1\n"
                            "wait 1\n");

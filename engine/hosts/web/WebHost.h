@@ -23,8 +23,8 @@ class WebAudioBackend;
 //
 // The page provides: the assets the first screens need under options.assetDir, the lists of the
 // others at kFetchListPath (level files) and kLaterListPath (files of later screens, in the order
-// they are first needed), the files each screen opens at kGroupListPath (groups of names, for
-// AssetPrefetcher::prefetchGroup), and the files themselves at kFetchBaseUrl. It hears of the game
+// they are first needed), the files each screen opens at kGroupListPath (the groups a prefetch
+// may name), and the files themselves at kFetchBaseUrl. It hears of the game
 // through Module.onGameEvent(name, detail) with "firstFrame", "scene" (whenever the scene state
 // changes; the detail is that state with the game time of the frame), "ended", "stopped" and
 // "failed" (the game could not start), and may read the state dump through hs_web_dump(), hold the
@@ -38,7 +38,7 @@ class WebHost {
     };
 
     static constexpr double kMaxFrameStep = 0.1;
-    static constexpr const char* kFetchListPath = "/web/fetched-assets.txt";
+    static constexpr const char* kFetchListPath = "/web/level-files.txt";
     static constexpr const char* kLaterListPath = "/web/later-assets.txt";
     static constexpr const char* kGroupListPath = "/web/asset-groups.txt";
     static constexpr const char* kFetchBaseUrl = "assets/";
