@@ -9,7 +9,7 @@ HS_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   fonts-roboto fonts-liberation2 fonts-dejavu-core
-  xvfb xauth ccache lld
+  xvfb xauth xdotool xclip ccache lld
 )
 
 # The web version's build (Emscripten; tcl and dpkg-dev make its libraries from Debian's

@@ -6,7 +6,8 @@
 #   assets/                          each level's pictures, atlas and data, fetched on demand, and
 #                                    every screen's other files, fetched once the game runs
 #   sw.js, manifest.webmanifest,     the service worker that keeps the build for offline play,
-#   app-icon-*.png, page-network.js  the app's manifest and icons, the page's loading code
+#   app-icon-*.png, page-network.js  the app's manifest and icons, the page's loading code,
+#   host-services.js, privacy.html   the page's share, store, privacy and ad services, the policy
 # The libraries come from tools/web/build-deps.sh, the assets from the native asset generator
 # (the default preset's `assets` target). HS_WERROR=ON makes warnings errors, HS_JOBS sets jobs.
 set -euo pipefail
@@ -38,7 +39,7 @@ if command -v ccache >/dev/null; then
   export EM_COMPILER_WRAPPER=ccache CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 fi
 emcmake cmake -S web -B "$web/game" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DHS_WERROR="${HS_WERROR:-OFF}" >"$web/game.configure.log" 2>&1 ||
+  -DHS_WERROR="${HS_WERROR:-OFF}" -DHS_HOST_LINKS_FROM="$root/build" >"$web/game.configure.log" 2>&1 ||
   { cat "$web/game.configure.log" >&2; exit 1; }
 cmake --build "$web/game" -j "$jobs"
 
@@ -49,9 +50,10 @@ cmake --build "$web/game" -j "$jobs"
 # same picture while the game loads), then the menus', then the stages' art, music and fonts.
 # The package that loads before the game holds only the two lists and the files each screen
 # opens, which the game has before it builds that screen.
-# The contact sheet is the generator's overview, not a game asset; the icons go beside the page.
+# The contact sheet is the generator's overview, not a game asset; the icons and the privacy
+# policy go beside the page.
 level_list=$assets/level-files.txt
-not_shipped='^(assets\.stamp|contact_sheet\.png|app-icon-[0-9]+\.png|level-files\.txt)$'
+not_shipped='^(assets\.stamp|contact_sheet\.png|app-icon-[0-9]+\.png|level-files\.txt|privacy\.html)$'
 
 rm -rf "$stage" "$site"
 mkdir -p "$stage/web" "$site/assets"
@@ -79,7 +81,8 @@ done
 python3 /usr/share/emscripten/tools/file_packager.py "$site/shared.data" --no-node \
   --preload "$stage/web@/web" --js-output="$site/shared.js" \
   >"$web/package.log" 2>&1 || { cat "$web/package.log" >&2; exit 1; }
-cp web/index.html web/one-tab.js web/page-life.js web/page-network.js web/manifest.webmanifest \
+cp web/index.html web/one-tab.js web/page-life.js web/page-network.js web/host-services.js \
+  web/privacy.html web/manifest.webmanifest \
   "$assets"/app-icon-*.png "$stage/web/later-assets.txt" "$level_list" "$web/game/game.js" \
   "$web/game/game.wasm" "$site/"
 node tools/web/stamp-worker.mjs "$site"

@@ -13,6 +13,7 @@
 #include "engine/hosts/StateDump.h"
 #include "engine/hosts/web/WebAssetFetcher.h"
 #include "engine/hosts/web/WebAudioBackend.h"
+#include "engine/hosts/web/WebGestureInput.h"
 #include "engine/hosts/web/WebStorage.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/services/AudioEngine.h"
@@ -68,6 +69,7 @@ WebHost::WebHost(Application& app, HostOptions options, Hooks hooks)
 }
 
 WebHost::~WebHost() {
+    WebGestureInput::stop();
     stopLoop();
     if (pageHost == this) {
         pageHost = nullptr;
@@ -133,6 +135,15 @@ bool WebHost::start() {
     pageHost = this;
     last_ = emscripten_get_now() / 1000.0;
     running_ = true;
+    WebGestureInput::listen([this] {
+        if (!running_ || inFrame_) {
+            return;
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            handleEvent(event);
+        }
+    });
     return true;
 }
 
@@ -155,6 +166,10 @@ void WebHost::hold(bool held) {
     held_ = held;
 }
 
+void WebHost::cover(bool covered) {
+    covered_ = covered;
+}
+
 void WebHost::stop() {
     if (!running_) {
         return;
@@ -168,13 +183,19 @@ void WebHost::frame() {
     if (!running_) {
         return;
     }
+    // Stays set while the frame waits (for a file, the store): the page's events wait for it.
+    struct InFrame {
+        bool& flag;
+        explicit InFrame(bool& f) : flag(f) { flag = true; }
+        ~InFrame() { flag = false; }
+    } inFrame(inFrame_);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         handleEvent(event);
     }
     // The first frame draws before a hold takes effect, so the page has the game to show behind
     // what it asks of the player.
-    window_.setHeld(held_ && presented_);
+    window_.setHeld((held_ || covered_) && presented_);
     Director* director = Director::getInstance();
     const double now = emscripten_get_now() / 1000.0;
     if (window_.inBackground() || !director->isAnimating()) {
@@ -242,6 +263,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_web_dump() {
 extern "C" EMSCRIPTEN_KEEPALIVE void hs_web_hold(int held) {
     if (engine::pageHost) {
         engine::pageHost->hold(held != 0);
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hs_web_cover(int covered) {
+    if (engine::pageHost) {
+        engine::pageHost->cover(covered != 0);
     }
 }
 

@@ -28,8 +28,10 @@ class WebAudioBackend;
 // through Module.onGameEvent(name, detail) with "firstFrame", "scene" (whenever the scene state
 // changes; the detail is that state with the game time of the frame), "ended", "stopped" and
 // "failed" (the game could not start), and may read the state dump through hs_web_dump(), hold the
-// game in the background through hs_web_hold(1) (and let it go on with hs_web_hold(0)), and stop it
-// for good through hs_web_stop().
+// game in the background through hs_web_hold(1) (and let it go on with hs_web_hold(0)), hold it
+// while something of its own covers the game (an advertisement) through hs_web_cover(1) and
+// hs_web_cover(0), apart from the other hold, and stop it for good through hs_web_stop(). Input
+// reaches the game inside the browser's handler of its event (WebGestureInput).
 class WebHost {
   public:
     // What only the game knows: its record of scene types, as in the headless runner's dump.
@@ -66,6 +68,9 @@ class WebHost {
     // Keeps the game in the background, clock stopped and input ignored, from the next frame
     // after the first until released (a page that asks the player to turn the device).
     void hold(bool held);
+    // The same, while the page covers the game with something of its own; the two holds are
+    // let go apart.
+    void cover(bool covered);
     // Ends play in this page: the game goes to the background and no frame runs again, so
     // nothing more is written to the store (another page takes over).
     void stop();
@@ -85,6 +90,8 @@ class WebHost {
     SdlWindow window_;
     bool presented_ = false;
     bool held_ = false;
+    bool covered_ = false;
+    bool inFrame_ = false;
     bool looping_ = false;
     bool running_ = false;
     double last_ = 0;
