@@ -349,7 +349,7 @@ HiddenStageCheck::Files HiddenStageCheck::read(const StageCheck& check, int leve
     Files files;
     files.points = LevelData::read(check.dir, LevelNames::objectPointsFile(level),
                                    LevelNames::slotOf(level), "object", files.problems);
-    files.atlas = LevelAtlas::read(check.dir, level, files.problems);
+    files.atlas = LevelAtlas::read(check.dir, level, files.points.size(), files.problems);
     return files;
 }
 

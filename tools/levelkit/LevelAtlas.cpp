@@ -1,5 +1,6 @@
 #include "tools/levelkit/LevelAtlas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -32,7 +33,8 @@ Raster contentOf(const engine::SpriteFrame& frame) {
 
 }  // namespace
 
-LevelAtlas LevelAtlas::read(const std::string& dir, int level, std::vector<Problem>& out) {
+LevelAtlas LevelAtlas::read(const std::string& dir, int level, size_t count,
+                            std::vector<Problem>& out) {
     LevelAtlas atlas;
     const std::string file = game::LevelNames::atlasFile(level);
     if (!std::filesystem::exists(dir + "/" + file)) {
@@ -43,10 +45,14 @@ LevelAtlas LevelAtlas::read(const std::string& dir, int level, std::vector<Probl
     auto& frames = engine::SpriteFrameCache::getInstance();
     const std::string previousRoot = files.getSearchRoot();
     files.setSearchRoot(dir);
+    // The caches key files by name alone: what they hold of another folder's atlas of the same
+    // name (the art's, which the HUD was measured with) would stand in for this one.
+    frames.removeSpriteFrames();
+    engine::TextureCache::getInstance().removeAllTextures();
     LogCapture capture;
     frames.addSpriteFramesWithFile(file);
     std::vector<std::string> said = capture.take();
-    for (int i = 0; i < kObjects; ++i) {
+    for (int i = 0; i < int(std::min<size_t>(count, kObjects)); ++i) {
         for (const bool icon : {false, true}) {
             const std::string name = (icon ? "disobj" : "mainobj") + std::to_string(i + 1) + ".png";
             const auto frame = frames.getSpriteFrameByName(name);

@@ -20,8 +20,10 @@ struct LevelAtlas {
     std::array<std::optional<Raster>, kObjects> objects;
     std::array<std::optional<Raster>, kObjects> icons;
 
-    // Reads `level`'s atlas in `dir`; what the engine says is wrong with it goes into `out`.
-    static LevelAtlas read(const std::string& dir, int level, std::vector<Problem>& out);
+    // Reads `level`'s atlas in `dir` for its first `count` objects, those its data file gives;
+    // what the engine says is wrong with it goes into `out`.
+    static LevelAtlas read(const std::string& dir, int level, size_t count,
+                           std::vector<Problem>& out);
 };
 
 }  // namespace levelkit
