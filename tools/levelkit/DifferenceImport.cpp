@@ -19,8 +19,9 @@ constexpr int kHalfWidth = int(kWindowWidth / 2);
 constexpr int kHeight = int(kWindowHeight);
 // Changed pixels this close are one change.
 constexpr int kJoinGap = 3;
-// Changes this close join into one difference, as long as they fit one area together.
-constexpr double kMergeGap = 16;
+// Changes this close join into one difference, as long as they fit one area together: an
+// object moved by less than its size shows only its two ends changed.
+constexpr double kMergeGap = 24;
 // The hit area the stage gives a difference when the art folder does not say.
 constexpr double kDefaultArea = 64;
 

@@ -160,7 +160,7 @@ bool HtmlReport::write(const LevelChecker::Result& result, const std::string& ch
     const std::string stem = page.stem().string();
     const std::string shades[2] = {stem + "-hud-hidden.png", stem + "-hud-differences.png"};
     for (int k = 0; k < 2; ++k) {
-        if (!writeHudShade(result.geometry, k == 0, (pageDir / shades[k]).string())) {
+        if (!writeHudShade(*result.geometry, k == 0, (pageDir / shades[k]).string())) {
             *problem = "cannot write " + (pageDir / shades[k]).string();
             return false;
         }

@@ -46,13 +46,16 @@ std::optional<LevelChecker::Result> LevelChecker::run(const Options& options,
     const LevelFolder artLevels = art == options.dir ? folder : LevelFolder::scan(art);
     const int probeLevel = artLevels.hidden.empty() ? 1 : *artLevels.hidden.begin();
     LogCapture::Routing routing;
-    std::optional<StageGeometry> geometry = StageGeometry::measure(art, probeLevel, problem);
-    if (!geometry) {
-        return std::nullopt;
-    }
     Result result;
-    result.geometry = std::move(*geometry);
-    const StageCheck check{options.dir, &result.geometry};
+    result.geometry = options.geometry;
+    if (!result.geometry) {
+        auto measured = StageGeometry::measure(art, probeLevel, problem);
+        if (!measured) {
+            return std::nullopt;
+        }
+        result.geometry = std::make_shared<const StageGeometry>(std::move(*measured));
+    }
+    const StageCheck check{options.dir, result.geometry.get()};
 
     // The atlases go through the engine's caches, one at a time on this thread; the pictures
     // and every measure after them on all cores.

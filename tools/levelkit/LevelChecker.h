@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,10 +21,13 @@ class LevelChecker {
         int firstLevel = 1;
         int lastLevel = 150;
         unsigned jobs = 0;  // 0: one per core
+        // The art's measures when known already (a caller that checks many folders); else they
+        // are taken from the art.
+        std::shared_ptr<const StageGeometry> geometry;
     };
 
     struct Result {
-        StageGeometry geometry;
+        std::shared_ptr<const StageGeometry> geometry;
         std::vector<StageResult> stages;  // by level, the hidden-object stage first
         double seconds = 0;
 
