@@ -270,6 +270,10 @@ class Checker {
                             ".png within " + std::to_string(kSearchRadius) +
                             " points of where the stage puts its hit area");
             } else if (std::abs(drawn->first) > 1 || std::abs(drawn->second) > 1) {
+                Box at = box;
+                at.x += drawn->first;
+                at.y += drawn->second;
+                out_.drawings.push_back(at);
                 problem("misses-drawing", atlas, i, std::hypot(drawn->first, drawn->second),
                         "the picture draws it " + direction(drawn->first, drawn->second) +
                             " of its hit area (mainobj" + std::to_string(i + 1) +

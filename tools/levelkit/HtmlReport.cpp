@@ -124,6 +124,10 @@ void writeStage(std::ostream& html, const StageResult& s, const fs::path& pageDi
              << "\" width=\"" << points(b.width + 6) << "\" height=\"" << points(b.height + 6)
              << "\"/>\n";
     }
+    for (const Box& b : s.drawings) {
+        html << "<rect class=\"drawing\" x=\"" << points(b.x) << "\" y=\"" << points(b.y)
+             << "\" width=\"" << points(b.width) << "\" height=\"" << points(b.height) << "\"/>\n";
+    }
     html << "</svg></div>\n</section>\n";
 }
 
@@ -147,6 +151,7 @@ ul.problems code { color: #b00020; }
              stroke-width: 3; }
 .area.faulty rect { fill: rgba(255, 0, 0, .18); stroke: #ff1744; stroke-width: 3; }
 rect.stray { fill: none; stroke: #ff9100; stroke-width: 3; stroke-dasharray: 6 3; }
+rect.drawing { fill: none; stroke: #ff1744; stroke-width: 2; stroke-dasharray: 4 3; }
 )css";
 
 }  // namespace
@@ -185,7 +190,8 @@ bool HtmlReport::write(const LevelChecker::Result& result, const std::string& ch
     for (size_t i = 0; i < kFrameShapes.size(); ++i) {
         html << (i ? ", " : "") << kFrameShapes[i].name;
     }
-    html << ", and changes between the halves outside every area outlined in orange. A target "
+    html << ", changes between the halves outside every area outlined in orange, and where the "
+            "picture draws an object its hit area misses dashed in red. A target "
             "must measure "
          << points(kFingertipCss) << " CSS px each way on a " << points(kPhoneWidthCss) << " x "
          << points(kPhoneHeightCss)

@@ -51,7 +51,7 @@ struct StageResult {
     std::vector<Problem> problems;
     std::vector<DrawnArea> areas;
     std::vector<Box> strayChanges;  // differences between the halves outside every area
-    std::vector<Box> hud;           // where the HUD covers the picture at some frame shape
+    std::vector<Box> drawings;      // where the picture draws an object its hit area misses
 };
 
 }  // namespace levelkit
