@@ -125,13 +125,15 @@ std::optional<std::pair<int, int>> findDrawing(const Raster& sprite, const Raste
     return std::make_pair(coarse.first + fine.first, coarse.second + fine.second);
 }
 
+// "30 points further left and 4 further up": where a drawing lies from its hit area.
 std::string direction(int dx, int dy) {
     std::string out;
     if (dx) {
-        out += points(std::abs(dx)) + (dx > 0 ? " points right" : " points left");
+        out += points(std::abs(dx)) + (dx > 0 ? " points further right" : " points further left");
     }
     if (dy) {
-        out += (out.empty() ? "" : " and ") + points(std::abs(dy)) + (dy > 0 ? " down" : " up");
+        out += (out.empty() ? points(std::abs(dy)) + " points" : " and " + points(std::abs(dy))) +
+               (dy > 0 ? " further down" : " further up");
     }
     return out;
 }
@@ -276,7 +278,7 @@ class Checker {
                 out_.drawings.push_back(at);
                 problem("misses-drawing", atlas, i, std::hypot(drawn->first, drawn->second),
                         "the picture draws it " + direction(drawn->first, drawn->second) +
-                            " of its hit area (mainobj" + std::to_string(i + 1) +
+                            " than its hit area (mainobj" + std::to_string(i + 1) +
                             ".png where the stage puts it)");
             }
         }
