@@ -100,21 +100,19 @@ StageResult DifferenceStageCheck::run(const StageCheck& check, int level) {
                         "picture, where a tap is in the other half or off the picture");
         }
 
-        double worst = 0;
-        std::string where;
-        for (const StageGeometry::Shape& shape : g.shapes) {
-            for (const Box& b : copies) {
-                const HudCover::Element* by = nullptr;
-                const double share = shape.difference.coveredShare(b, &by);
-                if (share > worst) {
-                    worst = share;
-                    where = "at " + shape.name + " " + (by ? by->name : "the HUD");
-                }
+        const auto cover = g.worstCover([&copies](const auto& shape, const auto** by) {
+            const HudCover::Element* second = nullptr;
+            const double left = shape.difference.coveredShare(copies[0], by);
+            const double right = shape.difference.coveredShare(copies[1], &second);
+            if (right > left) {
+                *by = second;
             }
-        }
-        if (worst >= kCoveredShare) {
-            problem("under-hud", data, i, std::round(worst * 100),
-                    where + " covers " + points(std::round(worst * 100)) + "% of its area");
+            return std::max(left, right);
+        });
+        if (cover.share >= kCoveredShare) {
+            const double percent = std::round(cover.share * 100);
+            problem("under-hud", data, i, percent,
+                    cover.where + " covers " + points(percent) + "% of its area");
         }
 
         if (halves) {
@@ -128,14 +126,10 @@ StageResult DifferenceStageCheck::run(const StageCheck& check, int level) {
             }
         }
 
-        const double wide = inside.width * kDifferenceMaxZoom * kPhoneWidthCss / kWindowWidth;
-        const double high = inside.height * kDifferenceMaxZoom * kPhoneHeightCss / kWindowHeight;
-        if (std::min(wide, high) < kFingertipCss) {
-            problem("too-small", data, i, std::min(wide, high),
-                    "its area on its half is " + pointsBy(wide, high) + " CSS px on a " +
-                        pointsBy(kPhoneWidthCss, kPhoneHeightCss) +
-                        " phone (the picture does not zoom); a fingertip needs " +
-                        points(kFingertipCss) + " each way");
+        // The picture does not zoom.
+        if (const auto small = fingertipShortfall(inside, kDifferenceMaxZoom)) {
+            problem("too-small", data, i, small->smallest,
+                    "its area on its half is " + small->what);
         }
     }
 

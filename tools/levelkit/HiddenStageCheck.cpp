@@ -249,19 +249,13 @@ class Checker {
 
         const int x = int(std::lround(box.x)), y = int(std::lround(box.y));
         const int opaque = std::max(1, opaquePixels(sprite));
-        double worst = 0;
-        std::string where;
-        for (const StageGeometry::Shape& shape : check_.geometry->shapes) {
-            const HudCover::Element* by = nullptr;
-            const double share = double(shape.hidden.coveredPixels(sprite, x, y, &by)) / opaque;
-            if (share > worst) {
-                worst = share;
-                where = "at " + shape.name + " " + (by ? by->name : "the HUD");
-            }
-        }
-        if (worst >= kHiddenShare) {
-            problem("under-hud", data, i, std::round(worst * 100),
-                    where + " hides " + points(std::round(worst * 100)) + "% of it");
+        const auto cover = check_.geometry->worstCover([&](const auto& shape, const auto** by) {
+            return double(shape.hidden.coveredPixels(sprite, x, y, by)) / opaque;
+        });
+        if (cover.share >= kHiddenShare) {
+            const double percent = std::round(cover.share * 100);
+            problem("under-hud", data, i, percent,
+                    cover.where + " hides " + points(percent) + "% of it");
         }
 
         if (picture_) {
@@ -283,14 +277,9 @@ class Checker {
             }
         }
 
-        const double wide = box.width * kHiddenMaxZoom * kPhoneWidthCss / kWindowWidth;
-        const double high = box.height * kHiddenMaxZoom * kPhoneHeightCss / kWindowHeight;
-        if (std::min(wide, high) < kFingertipCss) {
-            problem("too-small", atlas, i, std::min(wide, high),
-                    "its hit area is " + pointsBy(wide, high) + " CSS px on a " +
-                        pointsBy(kPhoneWidthCss, kPhoneHeightCss) +
-                        " phone at the largest zoom (2x); a fingertip needs " +
-                        points(kFingertipCss) + " each way");
+        // At the picture's largest zoom.
+        if (const auto small = fingertipShortfall(box, kHiddenMaxZoom)) {
+            problem("too-small", atlas, i, small->smallest, "its hit area is " + small->what);
         }
     }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tools/levelkit/PlayerFrames.h"
+
 namespace levelkit {
 
 std::string points(double value) {
@@ -14,6 +16,18 @@ std::string points(double value) {
 
 std::string pointsBy(double width, double height) {
     return points(width) + " x " + points(height);
+}
+
+std::optional<Shortfall> fingertipShortfall(const Box& box, double zoom) {
+    const double wide = box.width * zoom * kPhoneWidthCss / kWindowWidth;
+    const double high = box.height * zoom * kPhoneHeightCss / kWindowHeight;
+    if (std::min(wide, high) >= kFingertipCss) {
+        return std::nullopt;
+    }
+    return Shortfall{std::min(wide, high),
+                     pointsBy(wide, high) + " CSS px on a " +
+                         pointsBy(kPhoneWidthCss, kPhoneHeightCss) + " phone at " + points(zoom) +
+                         "x; a fingertip needs " + points(kFingertipCss) + " each way"};
 }
 
 std::string target(const char* noun, size_t index) {

@@ -72,6 +72,19 @@ std::pair<int, int> thumbnailWindow(tools::HeadlessSession& session) {
 
 }  // namespace
 
+StageGeometry::Cover StageGeometry::worstCover(
+    const std::function<double(const Shape&, const HudCover::Element**)>& coverOf) const {
+    Cover worst;
+    for (const Shape& shape : shapes) {
+        const HudCover::Element* by = nullptr;
+        const double share = coverOf(shape, &by);
+        if (share > worst.share) {
+            worst = {share, "at " + shape.name + " " + (by ? by->name : "the HUD")};
+        }
+    }
+    return worst;
+}
+
 bool StageGeometry::hasArt(const std::string& dir) {
     for (const std::string& file : kStageArt) {
         if (!std::filesystem::exists(dir + "/" + file)) {

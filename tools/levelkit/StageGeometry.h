@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,16 @@ struct StageGeometry {
         HudCover difference;
     };
     std::vector<Shape> shapes;
+
+    // Where the HUD covers most of a target: the share `coverOf` gives at each frame shape
+    // (and the element it names), with "at 21:9 pauseButton" for the worst.
+    struct Cover {
+        double share = 0;
+        std::string where;
+    };
+    Cover worstCover(
+        const std::function<double(const Shape&, const HudCover::Element**)>& coverOf) const;
+
     double listBoxWidth = 0, listBoxHeight = 0;
     double clueWidth = 0, clueHeight = 0;
     int thumbnailWidth = 0, thumbnailHeight = 0;
