@@ -45,6 +45,8 @@ HudCover coverOf(const tools::DumpTree& tree, const std::string& artDir) {
         }
         HudCover::Element e{n.name.empty() ? n.type : n.name, box, true, {}};
         const std::string& image = n.image();
+        // A button takes the taps on all of it; a plain picture covers where it is opaque, and a
+        // frame of an atlas, which has no file of its own, its rectangle.
         if (!tools::DumpTree::isMenuItem(n) && n.type == "Sprite" && !image.empty()) {
             if (auto picture = Raster::load(artDir + "/" + image, nullptr)) {
                 e.solid = false;
@@ -73,11 +75,11 @@ std::pair<int, int> thumbnailWindow(tools::HeadlessSession& session) {
 }  // namespace
 
 StageGeometry::Cover StageGeometry::worstCover(
-    const std::function<double(const Shape&, const HudCover::Element**)>& coverOf) const {
+    const std::function<double(const Shape&, const HudCover::Element**)>& shareAt) const {
     Cover worst;
     for (const Shape& shape : shapes) {
         const HudCover::Element* by = nullptr;
-        const double share = coverOf(shape, &by);
+        const double share = shareAt(shape, &by);
         if (share > worst.share) {
             worst = {share, "at " + shape.name + " " + (by ? by->name : "the HUD")};
         }

@@ -21,14 +21,14 @@ struct StageGeometry {
     };
     std::vector<Shape> shapes;
 
-    // Where the HUD covers most of a target: the share `coverOf` gives at each frame shape
+    // Where the HUD covers most of a target: the share `shareAt` gives at each frame shape
     // (and the element it names), with "at 21:9 pauseButton" for the worst.
     struct Cover {
         double share = 0;
         std::string where;
     };
     Cover worstCover(
-        const std::function<double(const Shape&, const HudCover::Element**)>& coverOf) const;
+        const std::function<double(const Shape&, const HudCover::Element**)>& shareAt) const;
 
     double listBoxWidth = 0, listBoxHeight = 0;
     double clueWidth = 0, clueHeight = 0;
