@@ -1,5 +1,6 @@
 #include "tools/levelkit/DifferenceStageCheck.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/LevelNames.h"
@@ -25,82 +26,92 @@ constexpr size_t kStraysListed = 5;
 std::string at(const Box& b) {
     return "(" + points(b.centreX()) + ", " + points(b.centreY()) + ")";
 }
+class Checker {
+  public:
+    Checker(const StageCheck& check, int level, StageResult& out)
+        : check_(check),
+          g_(*check.geometry),
+          data_(LevelNames::diffPointsFile(level)),
+          file_(LevelNames::diffPictureFile(level)),
+          out_(out) {
+        targets_ = LevelData::read(check.dir, data_, LevelNames::slotOf(level), "difference",
+                                   out.problems);
+    }
 
-}  // namespace
+    void run() {
+        readPicture();
+        areas_.resize(targets_.size());
+        for (size_t i = 0; i < targets_.size(); ++i) {
+            if (targets_[i]) {
+                checkDifference(i, *targets_[i]);
+            }
+        }
+        checkOverlaps();
+        if (halves_) {
+            checkStrays();
+        }
+    }
 
-StageResult DifferenceStageCheck::run(const StageCheck& check, int level) {
-    StageResult out;
-    out.level = level;
-    out.stage = 2;
-    const std::string data = LevelNames::diffPointsFile(level);
-    const std::string file = LevelNames::diffPictureFile(level);
-    const auto problem = [&out](const std::string& name, const std::string& where,
-                                std::optional<size_t> i, double number, std::string what) {
-        out.problems.push_back(
-            {name, where, i ? target("difference", *i) : "", number, std::move(what)});
-        for (DrawnArea& a : out.areas) {
+  private:
+    void problem(const std::string& name, const std::string& file, std::optional<size_t> i,
+                 double number, std::string what) {
+        out_.problems.push_back(
+            {name, file, i ? target("difference", *i) : "", number, std::move(what)});
+        for (DrawnArea& a : out_.areas) {
             if (i &&
                 (a.label == std::to_string(*i + 1) || a.label == std::to_string(*i + 1) + "'")) {
                 a.faulty = true;
             }
         }
-    };
-
-    const auto targets =
-        LevelData::read(check.dir, data, LevelNames::slotOf(level), "difference", out.problems);
-
-    std::string why;
-    std::optional<Raster> picture = Raster::load(check.path(file), &why);
-    std::optional<HalfDifference> halves;
-    if (!picture) {
-        problem("missing-file", file, std::nullopt, 0, "the picture is " + why);
-    } else {
-        out.picturePath = check.path(file);
-        if (!why.empty()) {
-            problem("missing-file", file, std::nullopt, 0, why);
-        }
-        if (picture->width() != int(kWindowWidth) || picture->height() != int(kWindowHeight)) {
-            problem("wrong-size", file, std::nullopt, picture->width(),
-                    "the picture is " + pointsBy(picture->width(), picture->height()) +
-                        "; the stage shows two 512 x 768 halves side by side");
-        } else {
-            halves.emplace(*picture);
-        }
     }
 
-    const StageGeometry& g = *check.geometry;
-    const engine::Size window{float(kWindowWidth), float(kWindowHeight)};
-    std::vector<std::optional<Box>> areas(targets.size());  // copy 0, in window points
-    for (size_t i = 0; i < targets.size(); ++i) {
-        if (!targets[i]) {
-            continue;
+    void readPicture() {
+        std::string why;
+        const std::optional<Raster> picture = Raster::load(check_.path(file_), &why);
+        if (!picture) {
+            problem("missing-file", file_, std::nullopt, 0, "the picture is " + why);
+            return;
         }
-        const game::LevelPoints::Point raw = *targets[i];
+        out_.picturePath = check_.path(file_);
+        if (!why.empty()) {
+            problem("missing-file", file_, std::nullopt, 0, why);
+        }
+        if (picture->width() != int(kWindowWidth) || picture->height() != int(kWindowHeight)) {
+            problem("wrong-size", file_, std::nullopt, picture->width(),
+                    "the picture is " + pointsBy(picture->width(), picture->height()) +
+                        "; the stage shows two 512 x 768 halves side by side");
+            return;
+        }
+        halves_.emplace(*picture);
+    }
+
+    void checkDifference(size_t i, game::LevelPoints::Point raw) {
+        const engine::Size window{float(kWindowWidth), float(kWindowHeight)};
         Box copies[2];
         for (int copy = 0; copy < 2; ++copy) {
             const engine::Vec2 c = game::TargetPlacement::difference(raw, copy, window);
-            copies[copy] = Box::centred(c.x, kWindowHeight - c.y, g.clueWidth, g.clueHeight);
-            out.areas.push_back({std::to_string(i + 1) + (copy ? "'" : ""), copies[copy], false});
+            copies[copy] = Box::centred(c.x, kWindowHeight - c.y, g_.clueWidth, g_.clueHeight);
+            out_.areas.push_back({std::to_string(i + 1) + (copy ? "'" : ""), copies[copy], false});
         }
-        areas[i] = copies[0];
         const double cx = copies[0].centreX(), cy = copies[0].centreY();
         if (cx != raw.x || cy != raw.y) {
-            problem("moved-by-stage", data, i, std::hypot(cx - raw.x, cy - raw.y),
+            problem("moved-by-stage", data_, i, std::hypot(cx - raw.x, cy - raw.y),
                     "its point (" + points(raw.x) + ", " + points(raw.y) +
                         ") lies off the picture; the stage shows it at (" + points(cx) + ", " +
                         points(cy) + ")");
         }
         const double halfLeft = cx < kHalf ? 0 : kHalf;
-        const Box half{halfLeft, 0, kHalf, kWindowHeight};
-        const Box inside = copies[0].intersect(half);
+        const Box inside = copies[0].intersect({halfLeft, 0, kHalf, kWindowHeight});
+        // The two copies lie on the same spot of each half.
+        areas_[i] = Box{inside.x - halfLeft, inside.y, inside.width, inside.height};
         if (inside.area() < copies[0].area()) {
             const double off = copies[0].area() - inside.area();
-            problem("outside-picture", data, i, off,
+            problem("outside-picture", data_, i, off,
                     points(off) + " square points of its area lie beyond its half of the " +
                         "picture, where a tap is in the other half or off the picture");
         }
 
-        const auto cover = g.worstCover([&copies](const auto& shape, const auto** by) {
+        const auto cover = g_.worstCover([&copies](const auto& shape, const auto** by) {
             const HudCover::Element* second = nullptr;
             const double left = shape.difference.coveredShare(copies[0], by);
             const double right = shape.difference.coveredShare(copies[1], &second);
@@ -111,52 +122,46 @@ StageResult DifferenceStageCheck::run(const StageCheck& check, int level) {
         });
         if (cover.share >= kCoveredShare) {
             const double percent = std::round(cover.share * 100);
-            problem("under-hud", data, i, percent,
+            problem("under-hud", data_, i, percent,
                     cover.where + " covers " + points(percent) + "% of its area");
         }
 
-        if (halves) {
-            const Box inHalf{inside.x - halfLeft, inside.y, inside.width, inside.height};
-            const int changed = halves->changedIn(inHalf);
-            if (changed < kVisibleChange) {
-                problem("no-visible-change", file, i, changed,
+        if (halves_) {
+            const int changed = halves_->changedIn(*areas_[i]);
+            if (changed < DifferenceStageCheck::kVisibleChange) {
+                problem("no-visible-change", file_, i, changed,
                         "its halves differ clearly in " + std::to_string(changed) +
                             " pixels of its area at " + at(copies[0]) + "; a player needs " +
-                            std::to_string(kVisibleChange) + " or more to see it");
+                            std::to_string(DifferenceStageCheck::kVisibleChange) +
+                            " or more to see it");
             }
         }
 
         // The picture does not zoom.
         if (const auto small = fingertipShortfall(inside, kDifferenceMaxZoom)) {
-            problem("too-small", data, i, small->smallest,
+            problem("too-small", data_, i, small->smallest,
                     "its area on its half is " + small->what);
         }
     }
 
-    // Areas in half coordinates: a difference's two copies lie on the same spot of each half.
-    std::vector<std::optional<Box>> inHalf(areas.size());
-    for (size_t i = 0; i < areas.size(); ++i) {
-        if (areas[i]) {
-            Box b = *areas[i];
-            b.x = std::fmod(b.x + kWindowWidth, kHalf);
-            inHalf[i] = b;
-        }
-    }
-    for (size_t i = 0; i < inHalf.size(); ++i) {
-        for (size_t j = i + 1; j < inHalf.size(); ++j) {
-            if (inHalf[i] && inHalf[j] && inHalf[i]->overlaps(*inHalf[j])) {
-                const Box both = inHalf[i]->intersect(*inHalf[j]);
-                problem("overlapping-areas", data, i, both.area(),
-                        "differences " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
-                            ": their areas overlap by " + pointsBy(both.width, both.height) +
-                            " points, where a tap finds only the first");
+    void checkOverlaps() {
+        for (size_t i = 0; i < areas_.size(); ++i) {
+            for (size_t j = i + 1; j < areas_.size(); ++j) {
+                if (areas_[i] && areas_[j] && areas_[i]->overlaps(*areas_[j])) {
+                    const Box both = areas_[i]->intersect(*areas_[j]);
+                    problem("overlapping-areas", data_, i, both.area(),
+                            "differences " + std::to_string(i + 1) + " and " +
+                                std::to_string(j + 1) + ": their areas overlap by " +
+                                pointsBy(both.width, both.height) +
+                                " points, where a tap finds only the first");
+                }
             }
         }
     }
 
-    if (halves) {
-        const auto covered = [&inHalf](int x, int y) {
-            for (const auto& b : inHalf) {
+    void checkStrays() {
+        const auto covered = [this](int x, int y) {
+            for (const auto& b : areas_) {
                 if (b && x >= b->x && x < b->right() && y >= b->y && y < b->bottom()) {
                     return true;
                 }
@@ -164,8 +169,8 @@ StageResult DifferenceStageCheck::run(const StageCheck& check, int level) {
             return false;
         };
         std::vector<HalfDifference::Region> strays;
-        for (const auto& r : halves->regions(kJoinGap, covered)) {
-            if (r.pixels >= kStrayPixels) {
+        for (const auto& r : halves_->regions(kJoinGap, covered)) {
+            if (r.pixels >= DifferenceStageCheck::kStrayPixels) {
                 strays.push_back(r);
             }
         }
@@ -173,10 +178,10 @@ StageResult DifferenceStageCheck::run(const StageCheck& check, int level) {
                   [](const auto& a, const auto& b) { return a.pixels > b.pixels; });
         for (size_t k = 0; k < strays.size(); ++k) {
             const Box& b = strays[k].box;
-            out.strayChanges.push_back(b);
-            out.strayChanges.push_back({b.x + kHalf, b.y, b.width, b.height});
+            out_.strayChanges.push_back(b);
+            out_.strayChanges.push_back({b.x + kHalf, b.y, b.width, b.height});
             if (k < kStraysListed) {
-                problem("stray-change", file, std::nullopt, strays[k].pixels,
+                problem("stray-change", file_, std::nullopt, strays[k].pixels,
                         "the halves differ in " + std::to_string(strays[k].pixels) + " pixels at " +
                             at(b) + " (" + pointsBy(b.width, b.height) +
                             " points of the left half) outside every area: a player who "
@@ -184,11 +189,30 @@ StageResult DifferenceStageCheck::run(const StageCheck& check, int level) {
             }
         }
         if (strays.size() > kStraysListed) {
-            problem("stray-change", file, std::nullopt, double(strays.size() - kStraysListed),
+            problem("stray-change", file_, std::nullopt, double(strays.size() - kStraysListed),
                     "and " + std::to_string(strays.size() - kStraysListed) +
                         " more changes outside every area");
         }
     }
+
+    const StageCheck& check_;
+    const StageGeometry& g_;
+    const std::string data_;
+    const std::string file_;
+    StageResult& out_;
+    std::vector<std::optional<game::LevelPoints::Point>> targets_;
+    std::optional<HalfDifference> halves_;
+    // Each difference's area on its half, in half coordinates.
+    std::vector<std::optional<Box>> areas_;
+};
+
+}  // namespace
+
+StageResult DifferenceStageCheck::run(const StageCheck& check, int level) {
+    StageResult out;
+    out.level = level;
+    out.stage = 2;
+    Checker(check, level, out).run();
     return out;
 }
 
