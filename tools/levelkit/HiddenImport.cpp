@@ -120,8 +120,9 @@ bool HiddenImport::run(const std::string& placesPath, int level, const std::stri
     if (!level && places.contains("level") && places["level"].is_number_integer()) {
         level = places["level"].get<int>();
     }
-    if (level < 1 || level > 150) {
-        *problem = placesPath + ": no level from 1 to 150 (give \"level\" or --level)";
+    if (level < 1 || level > LevelNames::kLastLevel) {
+        *problem = placesPath + ": no level from 1 to " + std::to_string(LevelNames::kLastLevel) +
+                   " (give \"level\" or --level)";
         return false;
     }
     const fs::path base = fs::path(placesPath).parent_path();

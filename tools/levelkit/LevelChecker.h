@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelNames.h"
 #include "tools/levelkit/Problem.h"
 #include "tools/levelkit/StageGeometry.h"
 
@@ -19,7 +20,7 @@ class LevelChecker {
         // when it holds the art.
         std::string artDir;
         int firstLevel = 1;
-        int lastLevel = 150;
+        int lastLevel = game::LevelNames::kLastLevel;
         unsigned jobs = 0;  // 0: one per core
         // The art's measures when known already (a caller that checks many folders); else they
         // are taken from the art.

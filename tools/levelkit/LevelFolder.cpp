@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <regex>
 
+#include "app/LevelNames.h"
+
 namespace levelkit {
 namespace {
-
-constexpr int kLevels = 150;
 
 int chapterSlotLevel(const std::string& chapter, const std::string& slot) {
     const int c = std::stoi(chapter), s = std::stoi(slot);
@@ -39,7 +39,7 @@ LevelFolder LevelFolder::scan(const std::string& dir) {
             level = std::stoi(m[2]);
             stage = &folder.difference;
         }
-        if (stage && level >= 1 && level <= kLevels) {
+        if (stage && level >= 1 && level <= game::LevelNames::kLastLevel) {
             stage->insert(level);
         }
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelNames.h"
 #include "host/BuildPaths.h"
 #include "tools/levelkit/DifferenceImport.h"
 #include "tools/levelkit/HiddenImport.h"
@@ -15,6 +16,8 @@
 #include "tools/levelkit/StageGeometry.h"
 
 namespace {
+
+constexpr int kLastLevel = game::LevelNames::kLastLevel;
 
 int usage() {
     std::fputs(
@@ -30,7 +33,7 @@ int usage() {
 struct Arguments {
     std::vector<std::string> positional;
     std::string art, report = "levelkit-report.html", out;
-    int firstLevel = 1, lastLevel = 150, level = 0;
+    int firstLevel = 1, lastLevel = kLastLevel, level = 0;
     unsigned jobs = 0;
     bool quiet = false;
 
@@ -48,12 +51,12 @@ struct Arguments {
                 jobs = unsigned(std::max(1, std::atoi(argv[++i])));
             } else if (a == "--level" && hasValue) {
                 level = std::atoi(argv[++i]);
-                if (level < 1 || level > 150) {
+                if (level < 1 || level > kLastLevel) {
                     return false;
                 }
             } else if (a == "--levels" && hasValue) {
                 if (std::sscanf(argv[++i], "%d-%d", &firstLevel, &lastLevel) != 2 ||
-                    firstLevel < 1 || lastLevel > 150 || firstLevel > lastLevel) {
+                    firstLevel < 1 || lastLevel > kLastLevel || firstLevel > lastLevel) {
                     return false;
                 }
             } else if (a == "--quiet") {
