@@ -8,7 +8,6 @@
 #include "stages/LevelPoints.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/LevelPointsFile.h"
-#include "tools/levelkit/DifferenceStageCheck.h"
 #include "tools/levelkit/HalfDifference.h"
 #include "tools/levelkit/StageCheck.h"
 
@@ -17,11 +16,6 @@ namespace {
 
 constexpr int kHalfWidth = int(kWindowWidth / 2);
 constexpr int kHeight = int(kWindowHeight);
-// Changed pixels this close are one change.
-constexpr int kJoinGap = 3;
-// Changes this close join into one difference, as long as they fit one area together: an
-// object moved by less than its size shows only its two ends changed.
-constexpr double kMergeGap = 24;
 // The hit area the stage gives a difference when the art folder does not say.
 constexpr double kDefaultArea = 64;
 
@@ -29,36 +23,9 @@ constexpr double kDefaultArea = 64;
 
 std::vector<DifferenceImport::Found> DifferenceImport::find(const Raster& left, const Raster& right,
                                                             double areaWidth, double areaHeight) {
-    std::vector<Box> changes;
-    for (const auto& r : HalfDifference(left, right).regions(kJoinGap)) {
-        if (r.pixels >= DifferenceStageCheck::kStrayPixels) {
-            changes.push_back(r.box);
-        }
-    }
-    // Closest pairs first, so that a change joins its nearest neighbour.
-    for (bool joined = true; joined;) {
-        joined = false;
-        double bestGap = kMergeGap;
-        size_t a = 0, b = 0;
-        for (size_t i = 0; i < changes.size(); ++i) {
-            for (size_t j = i + 1; j < changes.size(); ++j) {
-                const Box both = changes[i].unite(changes[j]);
-                const double gap = changes[i].gap(changes[j]);
-                if (gap <= bestGap && both.width <= areaWidth && both.height <= areaHeight) {
-                    bestGap = gap;
-                    a = i;
-                    b = j;
-                    joined = true;
-                }
-            }
-        }
-        if (joined) {
-            changes[a] = changes[a].unite(changes[b]);
-            changes.erase(changes.begin() + ptrdiff_t(b));
-        }
-    }
     std::vector<Found> found;
-    for (const Box& c : changes) {
+    for (const auto& change : HalfDifference(left, right).changes(areaWidth, areaHeight)) {
+        const Box& c = change.box;
         found.push_back({c, int(std::floor(c.centreX())), int(std::floor(c.centreY()))});
     }
     std::sort(found.begin(), found.end(), [](const Found& p, const Found& q) {

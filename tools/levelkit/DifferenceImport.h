@@ -19,10 +19,8 @@ class DifferenceImport {
         int x = 0, y = 0;  // the point: the box's centre
     };
 
-    // The changes between the halves, each in one piece: changed pixels close together are one
-    // change (an object moved shows where it was and where it is), and neighbouring changes
-    // join while together they still fit an area of areaWidth x areaHeight. In reading order,
-    // top to bottom.
+    // The changes between the halves (HalfDifference::changes) as differences, in reading
+    // order: top to bottom, then left to right.
     static std::vector<Found> find(const Raster& left, const Raster& right, double areaWidth,
                                    double areaHeight);
 

@@ -18,8 +18,6 @@ constexpr double kHalf = kWindowWidth / 2;
 // The share of an area the HUD may cover before part of the difference is out of sight or
 // out of reach.
 constexpr double kCoveredShare = 0.01;
-// Changed pixels this close belong to one change.
-constexpr int kJoinGap = 3;
 // Stray changes listed one by one; the rest are counted.
 constexpr size_t kStraysListed = 5;
 
@@ -168,12 +166,8 @@ class Checker {
             }
             return false;
         };
-        std::vector<HalfDifference::Region> strays;
-        for (const auto& r : halves_->regions(kJoinGap, covered)) {
-            if (r.pixels >= DifferenceStageCheck::kStrayPixels) {
-                strays.push_back(r);
-            }
-        }
+        std::vector<HalfDifference::Region> strays =
+            halves_->changes(g_.clueWidth, g_.clueHeight, covered);
         std::sort(strays.begin(), strays.end(),
                   [](const auto& a, const auto& b) { return a.pixels > b.pixels; });
         for (size_t k = 0; k < strays.size(); ++k) {

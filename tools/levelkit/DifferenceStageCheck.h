@@ -15,9 +15,6 @@ class DifferenceStageCheck {
 
     // Fewer clearly changed pixels than this inside an area, and a player sees no difference.
     static constexpr int kVisibleChange = 40;
-    // A change outside every area counts from this many clearly changed pixels; JPEG leaves
-    // single specks at most.
-    static constexpr int kStrayPixels = 6;
 };
 
 }  // namespace levelkit

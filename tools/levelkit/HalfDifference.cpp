@@ -4,6 +4,12 @@
 #include <numeric>
 
 namespace levelkit {
+namespace {
+
+constexpr int kJoinGap = 3;
+constexpr double kMergeGap = 24;
+
+}  // namespace
 
 HalfDifference::HalfDifference(const Raster& picture) {
     width_ = picture.width() / 2;
@@ -86,6 +92,39 @@ std::vector<HalfDifference::Region> HalfDifference::regions(
         Region& region = out[size_t(regionOf[size_t(r)])];
         region.box = region.box.unite({double(points[i].first), double(points[i].second), 1, 1});
         ++region.pixels;
+    }
+    return out;
+}
+
+std::vector<HalfDifference::Region> HalfDifference::changes(
+    double areaWidth, double areaHeight, const std::function<bool(int, int)>& ignore) const {
+    std::vector<Region> out;
+    for (const Region& r : regions(kJoinGap, ignore)) {
+        if (r.pixels >= kSpeck) {
+            out.push_back(r);
+        }
+    }
+    // Closest pairs first, so that a change joins its nearest neighbour.
+    for (bool joined = true; joined;) {
+        joined = false;
+        double bestGap = kMergeGap;
+        size_t a = 0, b = 0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            for (size_t j = i + 1; j < out.size(); ++j) {
+                const Box both = out[i].box.unite(out[j].box);
+                const double gap = out[i].box.gap(out[j].box);
+                if (gap <= bestGap && both.width <= areaWidth && both.height <= areaHeight) {
+                    bestGap = gap;
+                    a = i;
+                    b = j;
+                    joined = true;
+                }
+            }
+        }
+        if (joined) {
+            out[a] = {out[a].box.unite(out[b].box), out[a].pixels + out[b].pixels};
+            out.erase(out.begin() + ptrdiff_t(b));
+        }
     }
     return out;
 }

@@ -33,12 +33,19 @@ class HalfDifference {
     // Clearly changed pixels inside `box` (half coordinates).
     int changedIn(const Box& box) const;
 
-    // The clearly changed pixels in groups: pixels up to `joinGap` apart belong together.
-    // Pixels for which `ignore` holds are left out.
-    std::vector<Region> regions(int joinGap,
+    // A change fewer clearly changed pixels than this is JPEG's speck, not the artist's.
+    static constexpr int kSpeck = 6;
+
+    // The changes as a player sees them, each in one piece: changed pixels up to 3 points apart
+    // are one change, and changes up to 24 points apart join while together they still fit an
+    // area of areaWidth x areaHeight (an object moved by less than its size shows only its two
+    // ends changed). Specks are left out, and so are the pixels for which `ignore` holds.
+    std::vector<Region> changes(double areaWidth, double areaHeight,
                                 const std::function<bool(int, int)>& ignore = nullptr) const;
 
   private:
+    // The clearly changed pixels in groups, pixels up to `joinGap` apart together.
+    std::vector<Region> regions(int joinGap, const std::function<bool(int, int)>& ignore) const;
     void compare(const Raster& left, int leftX, const Raster& right, int rightX);
 
     int width_ = 0;
