@@ -258,6 +258,14 @@ void HiddenPlay::panBy(Vec2 delta) {
     sceneLayer->setPosition(sceneLayer->getPosition() + delta);
 }
 
+void HiddenPlay::movePivot(Vec2 anchor) {
+    // Moving the pivot of a scaled layer would shift the picture under the fingers; the position
+    // makes up for it, so the picture stays where it is.
+    const Vec2 before = sceneLayer->getNodeToParentTransform().apply({});
+    sceneLayer->setAnchorPoint(anchor);
+    panBy(before - sceneLayer->getNodeToParentTransform().apply({}));
+}
+
 void HiddenPlay::clampEdges() {
     const float W = winSize.width;
     const float H = winSize.height;
@@ -287,25 +295,25 @@ void HiddenPlay::onTouchMovedHiddenObj(const std::vector<engine::Touch*>& touche
     lastTouchPoint = first->getLocation();
     activeTouches = int(touches.size());
     if (touches.size() == 2 && twoFingerMode) {
-        const float d0 = firstFingerPoint.distance(secondFingerPoint);
+        // Both fingers' own last places, not the first one's alone: the spot of the picture
+        // between them stays between them, whichever finger moves and whichever is listed first.
+        const Vec2 from0 = touches[0]->getPreviousLocation();
+        const Vec2 from1 = touches[1]->getPreviousLocation();
+        const float d0 = from0.distance(from1);
+        const Vec2 held = sceneLayer->convertToNodeSpace((from0 + from1) * 0.5f);
         firstFingerPoint = touches[0]->getLocation();
         secondFingerPoint = touches[1]->getLocation();
         const float d1 = firstFingerPoint.distance(secondFingerPoint);
+        const Vec2 mid = (firstFingerPoint + secondFingerPoint) * 0.5f;
         if (!pinchAnchorSet) {
             pinchAnchorSet = true;
-            const Vec2 mid = (firstFingerPoint + secondFingerPoint) * 0.5f;
             const Vec2 local = sceneLayer->convertToNodeSpace(mid);
             const engine::Size s = sceneLayer->getContentSize();
-            // Moving the pivot of a scaled layer would shift the picture under the fingers; the
-            // position makes up for it, so the midpoint keeps showing the same spot.
-            const Vec2 before = sceneLayer->getNodeToParentTransform().apply(local);
-            sceneLayer->setAnchorPoint({local.x / s.width, local.y / s.height});
-            const Vec2 after = sceneLayer->getNodeToParentTransform().apply(local);
-            panBy(before - after);
+            movePivot({local.x / s.width, local.y / s.height});
         }
         const float scale = std::clamp(sceneLayer->getScale() + (d1 - d0) * 0.005f, 1.0f, 2.0f);
         sceneLayer->setScale(scale);
-        panBy(first->getLocation() - first->getPreviousLocation());
+        panBy(mid - sceneLayer->getNodeToParentTransform().apply(held));
         clampEdges();
         return;
     }
@@ -316,7 +324,7 @@ void HiddenPlay::onTouchMovedHiddenObj(const std::vector<engine::Touch*>& touche
     if (activeTouches != 1) {
         return;
     }
-    sceneLayer->setAnchorPoint({0.5f, 0.5f});
+    movePivot({0.5f, 0.5f});
     panBy(first->getLocation() - first->getPreviousLocation());
     clampEdges();
 }

@@ -84,6 +84,8 @@ class HiddenPlay : public StageLayer {
   private:
     void markObject(int index);
     void panBy(engine::Vec2 delta);
+    // Puts the pivot of the picture's scaling at anchor without moving the picture.
+    void movePivot(engine::Vec2 anchor);
     void clampEdges();
     std::string atlasName() const;
 

@@ -6,7 +6,13 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/GameController.h"
 #include "engine/assets/FileUtils.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/core/Scene.h"
+#include "engine/services/KeyValueStore.h"
+#include "stages/HiddenPlay.h"
 #include "stages/LevelPoints.h"
 #include "stages/TargetPlacement.h"
 #include "support/TestPaths.h"
@@ -38,6 +44,22 @@ std::vector<Point> objectPositions(int level) {
         out.push_back({p.x, p.y});
     }
     return out;
+}
+
+game::HiddenPlay* openLiveStage(int level) {
+    engine::KeyValueStore::getInstance().open(":memory:");
+    engine::FileUtils::getInstance().setSearchRoot(testsupport::assetDir());
+    engine::Director* director = engine::Director::getInstance();
+    auto view = engine::GLView::createWithFrameSize("test", kWindow);
+    view->setDesignResolutionSize(kWindow.width, kWindow.height,
+                                  engine::ResolutionPolicy::ExactFit);
+    director->setOpenGLView(std::move(view));
+    director->runWithScene(engine::Scene::create());
+    game::GameController::getInstance()->createScene(game::GameController::kHiddenStage, level, 0);
+    for (int i = 0; i < 130; ++i) {
+        director->mainLoop(1.0f / 60);
+    }
+    return static_cast<game::HiddenPlay*>(director->getRunningScene()->getChildren().front());
 }
 
 std::vector<int> listedObjects(const json& dump) {

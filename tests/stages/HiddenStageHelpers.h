@@ -8,6 +8,10 @@
 #include "support/Scenario.h"
 #include "support/TestSupport.h"
 
+namespace game {
+class HiddenPlay;
+}
+
 namespace stagetest {
 
 using nlohmann::json;
@@ -36,6 +40,10 @@ json findAll(Scenario& s, int level);
 
 // A point on the picture that is far from every object and from the HUD.
 Point emptySpot(int level);
+
+// Level n's hidden-object stage built in this process on a 1024 x 768 window, its banner gone
+// and its clock running; Director::resetInstance() ends it.
+game::HiddenPlay* openLiveStage(int level);
 
 // The generated assets seen through a temp folder of links, where single files can be
 // replaced by other contents.
