@@ -22,7 +22,6 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
-#include "screens/OverlayTouches.h"
 #include "stages/LevelPoints.h"
 #include "stages/TargetPlacement.h"
 
@@ -269,11 +268,7 @@ void DiffPlay::levelComplite(float) {
     }
     if (mainLevelNo % 10 == 0 &&
         !engine::KeyValueStore::getInstance().getBoolForKey(keys::kRateDone, false)) {
-        createRateLayer();
-        rateLayer->runAction(engine::Sequence::create(
-            engine::ScaleTo::create(0.0f, 0.0f), engine::Show::create(),
-            engine::DelayTime::create(3.0f), cancelTouchesUnderOverlayStep(),
-            engine::ScaleTo::create(0.2f, 1.0f)));
+        raiseRatePrompt();
     }
 }
 

@@ -241,7 +241,8 @@ void StageLayer::createCompLayer() {
 
     // The panel's home, replay and menu buttons act as the pause overlay's buttons of the same
     // image because they carry the same tags.
-    popupButton(compLayer, "homePlay.png", kHomeTag, {cx, 185}, true, "compHomeButton");
+    compHomeButton =
+        popupButton(compLayer, "homePlay.png", kHomeTag, {cx, 185}, true, "compHomeButton");
     compReplayButton =
         popupButton(compLayer, "replay.png", kReplayTag, {cx - 155, 255}, true, "compReplayButton");
     nextButton = popupButton(compLayer, "next.png", kNextTag, {cx, 255}, true, "nextButton");
@@ -290,6 +291,7 @@ void StageLayer::createRateLayer() {
     rateNowButton =
         popupButton(rateLayer, "rate_now.png", kRateTag,
                     Vec2(float(bw * 0.5 - 90), float(nowH * 2.6)), true, "rateNowButton");
+    enableRateButtons(false);
     rateLayer->setScale(0);
     addChild(std::move(layer), 8);
 }
@@ -397,10 +399,43 @@ void StageLayer::requestAd() {
 void StageLayer::showPanel() {
     compLayer->setVisible(true);
     compLayer->setScale(0);
+    enablePanelButtons(false);
     cancelTouchesUnderOverlay();
     compLayer->runAction(
         engine::Sequence::create(engine::DelayTime::create(1.0f), cancelTouchesUnderOverlayStep(),
-                                 engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f))));
+                                 engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f)),
+                                 engine::CallFunc::create([this] { enablePanelButtons(true); })));
+}
+
+void StageLayer::raiseRatePrompt() {
+    createRateLayer();
+    rateLayer->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.0f, 0.0f), engine::Show::create(),
+                                 engine::DelayTime::create(3.0f), engine::CallFunc::create([this] {
+                                     cancelTouchesUnderOverlay();
+                                     enablePanelButtons(false);
+                                 }),
+                                 engine::ScaleTo::create(0.2f, 1.0f),
+                                 engine::CallFunc::create([this] { enableRateButtons(true); })));
+}
+
+void StageLayer::enablePanelButtons(bool enabled) {
+    for (engine::MenuItemSprite* button :
+         {compHomeButton, compReplayButton, nextButton, compMenuButton, rateButton, shareButton}) {
+        button->setEnabled(enabled);
+    }
+}
+
+void StageLayer::enablePauseButtons(bool enabled) {
+    for (engine::MenuItemSprite* button :
+         {pauseHomeButton, resumeButton, pauseReplayButton, pauseMenuButton}) {
+        button->setEnabled(enabled);
+    }
+}
+
+void StageLayer::enableRateButtons(bool enabled) {
+    rateLaterButton->setEnabled(enabled);
+    rateNowButton->setEnabled(enabled);
 }
 
 void StageLayer::pulseNextButton(float large, float small) {
@@ -462,6 +497,8 @@ void StageLayer::call_popup_btn(engine::Node* sender) {
         gc->getExtras().showShareContent();
     } else if (t == kRateLaterTag) {
         rateLayer->setScale(0);
+        enableRateButtons(false);
+        enablePanelButtons(true);
     } else if (t == kResumeTag) {
         // A stage that ended while paused stays ended: resume only closes the overlay.
         if (phase == Phase::Paused) {
@@ -480,10 +517,12 @@ void StageLayer::call_popup_btn(engine::Node* sender) {
         phase = Phase::Paused;
         createPauseLayer();
         pauseLayer->setVisible(true);
+        enablePauseButtons(false);
         cancelTouchesUnderOverlay();
         pauseLayer->runAction(engine::Sequence::create(
             engine::DelayTime::create(0.0f),
-            engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 1.0f))));
+            engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 1.0f)),
+            engine::CallFunc::create([this] { enablePauseButtons(true); })));
         StopTimer();
     }
 }

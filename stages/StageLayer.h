@@ -141,7 +141,11 @@ class StageLayer : public engine::Layer {
     void completeStage();
     void gameOver();
     void requestAd();
+    // Grows the panel in; its buttons take presses once it has grown.
     void showPanel();
+    // Raises the rate prompt over the panel 3 s from now; while it grows neither its buttons nor
+    // the panel's take presses, and the panel's are back once "later" puts it away.
+    void raiseRatePrompt();
     // The next button pulses between two sizes, keeping its aspect-compensated width.
     void pulseNextButton(float large, float small);
 
@@ -174,10 +178,17 @@ class StageLayer : public engine::Layer {
                                         const std::string& name);
 
     // The panel's row of buttons, kept so game over can close the gap left by the next button.
+    engine::MenuItemSprite* compHomeButton = nullptr;
     engine::MenuItemSprite* compReplayButton = nullptr;
     engine::MenuItemSprite* compMenuButton = nullptr;
 
   private:
+    // An overlay's buttons take presses once it has grown: while it grows they slide out from
+    // the middle, under the places of the others.
+    void enablePauseButtons(bool enabled);
+    void enablePanelButtons(bool enabled);
+    void enableRateButtons(bool enabled);
+
     // Builds the stage once its files are there; the player stays on this stage meanwhile.
     void startStage(int sceneType, int level);
 
