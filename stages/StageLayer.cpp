@@ -73,6 +73,8 @@ void StageLayer::createHudBase(const HudLayout& layout, int total) {
                                      "Roboto-Medium.ttf", layout.foundFontSize);
     found->setName("foundLabel");
     found->setPosition(layout.foundLabel);
+    // Narrowed as the clock is, so that its digits keep their shape however wide the frame.
+    found->setScaleX(GameController::getInstance()->buttonScaleX);
     foundLabel = hudLayer->addChild(std::move(found));
 
     auto clockBack = engine::Sprite::create("penal_time.png");
