@@ -129,6 +129,7 @@ void DiffPlay::createHudLayer() {
         [](engine::Size own) { return Vec2(float(double(own.width) / 1.4), 50); },
         [this](engine::Node* sender) { call_hint(sender); }, "hintButton", "hintCountLabel",
         &hintCountLabel);
+    fitHudTouchAreas({TouchTargets::at(hintButton, hudLayer)});
 
     auto back = engine::Sprite::create("timeProBarBack.png");
     back->setName("timeBarBack");
@@ -169,7 +170,7 @@ bool DiffPlay::onTouchBeganDiff(engine::Touch* touch) {
         }
         return true;
     }
-    if (p.y > 90 && p.y < winSize.height - 90) {
+    if (p.y > kHudBand && p.y < winSize.height - kHudBand) {
         ++wrongTapCount;
         GameController::getInstance()->playSFX("rong.mp3");
         if (wrongTapCount % 5 == 0) {

@@ -230,6 +230,28 @@ void HiddenPlay::createHudLayer() {
     }
 }
 
+void HiddenPlay::fitHudTouchAreas() {
+    std::vector<TouchTargets::Target> buttons;
+    for (engine::MenuItemSprite* hint : {hint1Button, hint2Button, hint3Button}) {
+        buttons.push_back(TouchTargets::at(hint, hudLayer));
+    }
+    // The entries in the slots, at the size they grow to.
+    for (int slot = 0; slot < kListSlots; ++slot) {
+        const int i = listBoxes[size_t(slot)]->getTag();
+        engine::MenuItemSprite* entry = i >= 0 && i < kObjectCount ? listItems[size_t(i)] : nullptr;
+        if (!entry) {
+            continue;
+        }
+        const engine::Size size = entry->getContentSize();
+        const Vec2 centre = listSlotPositions[size_t(slot)];
+        buttons.push_back({entry,
+                           engine::Rect(centre.x - size.width / 2, centre.y - size.height / 2,
+                                        size.width, size.height),
+                           {1, 1}});
+    }
+    StageLayer::fitHudTouchAreas(std::move(buttons));
+}
+
 void HiddenPlay::onTouchBeganHiddenObj(const std::vector<engine::Touch*>& touches) {
     const Vec2 p = touches.front()->getLocation();
     lastTouchPoint = p;
@@ -338,8 +360,8 @@ void HiddenPlay::onTouchEndedHiddenObj(const std::vector<engine::Touch*>& touche
         twoFingerMode = false;
     }
     const Vec2 p = lastTouchPoint;
-    if (phase != Phase::Playing || p != touchStartPoint || p.y <= 90 ||
-        p.y >= winSize.height - 90) {
+    if (phase != Phase::Playing || p != touchStartPoint || p.y <= kHudBand ||
+        p.y >= winSize.height - kHudBand) {
         return;
     }
     ++wrongTapCount;
@@ -424,6 +446,7 @@ void HiddenPlay::addNewHiddenDisObj(int slot) {
     auto grow = engine::EaseBackInOut::create(engine::ScaleTo::create(0.5f, 1.0f));
     grow->setTag(kListGrowTag);
     entry->runAction(std::move(grow));
+    fitHudTouchAreas();
 }
 
 void HiddenPlay::checkHiddenComplite(engine::Node*) {

@@ -191,6 +191,8 @@ void StageLayer::createPauseLayer() {
         popupButton(pauseLayer, "replay.png", kReplayTag, {cx, 400}, true, "pauseReplayButton");
     pauseMenuButton =
         popupButton(pauseLayer, "menuBtn.png", kMenuTag, {cx, 315}, true, "pauseMenuButton");
+    TouchTargets::fit({pauseHomeButton, resumeButton, pauseReplayButton, pauseMenuButton},
+                      pauseLayer);
     pauseLayer->setVisible(false);
     pauseLayer->setScale(0);
     addChild(std::move(layer), 8);
@@ -293,6 +295,7 @@ void StageLayer::createRateLayer() {
     rateNowButton =
         popupButton(rateLayer, "rate_now.png", kRateTag,
                     Vec2(float(bw * 0.5 - 90), float(nowH * 2.6)), true, "rateNowButton");
+    TouchTargets::fit({rateLaterButton, rateNowButton}, rateLayer);
     enableRateButtons(false);
     rateLayer->setScale(0);
     addChild(std::move(layer), 8);
@@ -398,7 +401,24 @@ void StageLayer::requestAd() {
     extras.loadAds(2);
 }
 
+void StageLayer::fitPanelTouchAreas(float nextSmallest, float nextLargest) {
+    std::vector<TouchTargets::Target> buttons{
+        TouchTargets::at(nextButton, compLayer, nextSmallest, nextLargest)};
+    for (engine::MenuItemSprite* button :
+         {compHomeButton, compReplayButton, compMenuButton, rateButton, shareButton}) {
+        buttons.push_back(TouchTargets::at(button, compLayer));
+    }
+    TouchTargets::fit(buttons);
+}
+
+void StageLayer::fitHudTouchAreas(std::vector<TouchTargets::Target> buttons) const {
+    buttons.push_back(TouchTargets::at(pauseButton, hudLayer));
+    TouchTargets::fit(buttons, engine::Rect(0, 0, winSize.width, kHudBand));
+}
+
 void StageLayer::showPanel() {
+    // Game over has moved some of the buttons and hidden the next one.
+    fitPanelTouchAreas(1, 1);
     compLayer->setVisible(true);
     compLayer->setScale(0);
     enablePanelButtons(false);
@@ -441,6 +461,7 @@ void StageLayer::enableRateButtons(bool enabled) {
 }
 
 void StageLayer::pulseNextButton(float large, float small) {
+    fitPanelTouchAreas(small, large);
     const float aspect = GameController::getInstance()->buttonScaleX;
     nextButton->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::ScaleTo::create(0.5f, large * aspect, large),

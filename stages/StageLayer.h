@@ -4,12 +4,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Layer.h"
 #include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
 #include "engine/input/KeyCode.h"
 #include "screens/LevelDownload.h"
+#include "widgets/TouchTargets.h"
 
 namespace engine {
 class Event;
@@ -28,6 +30,9 @@ namespace game {
 class StageLayer : public engine::Layer {
   public:
     static constexpr int kTimerActionTag = 5594;
+    // The HUD's bars along the bottom and top of the window: taps there are no wrong taps, and
+    // the HUD's buttons reach no further.
+    static constexpr float kHudBand = 90;
     static constexpr int kStageSeconds = 180;
     static constexpr int kStarCount = 5;
 
@@ -171,6 +176,8 @@ class StageLayer : public engine::Layer {
                                           std::function<void(engine::Node*)> callback,
                                           const std::string& name, const std::string& labelName,
                                           engine::Label** countLabel);
+    // Fits the touch areas of the HUD's buttons, as they rest, within the bottom bar.
+    void fitHudTouchAreas(std::vector<TouchTargets::Target> buttons) const;
     // The dark full-screen colour and the transparent backdrop button every overlay starts with.
     void addOverlayBase(engine::Node* overlay, uint8_t opacity);
     engine::MenuItemSprite* popupButton(engine::Node* parent, const std::string& image, int tag,
@@ -183,6 +190,8 @@ class StageLayer : public engine::Layer {
     engine::MenuItemSprite* compMenuButton = nullptr;
 
   private:
+    // The panel's buttons as they rest, the next button pulsing between two sizes.
+    void fitPanelTouchAreas(float nextSmallest, float nextLargest);
     // An overlay's buttons take presses once it has grown: while it grows they slide out from
     // the middle, under the places of the others.
     void enablePauseButtons(bool enabled);
