@@ -15,6 +15,7 @@
 #include "platform/Extras.h"
 #include "stages/HiddenStageHelpers.h"
 #include "stages/StageLayer.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -69,24 +70,12 @@ class OverlayGrowthTest : public ::testing::Test {
     // Where the named button sits once its overlay has grown: the overlays rest at scale 1 on a
     // window-sized layer at the origin.
     static Vec2 grownPlace(game::StageLayer* stage, const std::string& name) {
-        const engine::Node* button = find(stage, name);
+        const engine::Node* button = testsupport::findChild(stage, name);
         if (!button) {
             ADD_FAILURE() << "no " << name;
             return {};
         }
         return button->getPosition();
-    }
-
-    static engine::Node* find(engine::Node* root, const std::string& name) {
-        for (engine::Node* c : root->getChildren()) {
-            if (c->getName() == name) {
-                return c;
-            }
-            if (engine::Node* found = find(c, name)) {
-                return found;
-            }
-        }
-        return nullptr;
     }
 };
 
