@@ -20,6 +20,7 @@
 #include "screens/ExitPrompt.h"
 #include "screens/OverlayTouches.h"
 #include "widgets/MenuButton.h"
+#include "widgets/TouchTargets.h"
 
 namespace game {
 namespace {
@@ -73,9 +74,11 @@ ModeScreen::ModeScreen() {
     back->setPosition(0.72f * backSize.width, 7 * backSize.height);
     back->setScaleX(gc->buttonScaleX);
 
+    std::vector<engine::MenuItem*> grid{back};
     for (int slot = 0; slot < LevelNames::kLevelsPerChapter; ++slot) {
-        buildLevelBox(chapter, slot);
+        grid.push_back(buildLevelBox(chapter, slot));
     }
+    TouchTargets::fit(grid, this);
     buildLevelPopup();
     exitPopup = ExitPrompt::build(
         this, winSize, {200, 0, 30}, [this](engine::Node* sender) { call_popup_btn(sender); },
@@ -108,7 +111,7 @@ void ModeScreen::buildTitle(int chapter) {
     background->addChild(std::move(title));
 }
 
-void ModeScreen::buildLevelBox(int chapter, int slot) {
+engine::MenuItemSprite* ModeScreen::buildLevelBox(int chapter, int slot) {
     const int index = LevelNames::firstLevelOf(chapter) - 1 + slot;
     auto* box = addMenuButton(
         background, "levelBox.png", index, {0, 0},
@@ -139,6 +142,7 @@ void ModeScreen::buildLevelBox(int chapter, int slot) {
         box->addChild(std::move(lock), 1);
         box->setEnabled(false);
     }
+    return box;
 }
 
 void ModeScreen::buildLevelPopup() {
@@ -165,10 +169,10 @@ void ModeScreen::buildLevelPopup() {
     title->setPosition(winSize.width / 2, 500);
     popupTitleLabel = levelPopup->addChild(std::move(title));
 
-    addMenuButton(
+    auto* close = addMenuButton(
         levelPopup, "back.png", kInvalidTag, {winSize.width / 2, 210},
-        [this](engine::Node* sender) { closePopUp(sender); }, "popupCloseButton")
-        ->setScaleX(aspect);
+        [this](engine::Node* sender) { closePopUp(sender); }, "popupCloseButton");
+    close->setScaleX(aspect);
 
     for (int s = 0; s < kStageCount; ++s) {
         const float x = boxSize.width / 2 + (s == 0 ? -120.0f : 120.0f);
@@ -203,6 +207,7 @@ void ModeScreen::buildLevelPopup() {
             indexed("stagePlayButtons", s), "mainplay_d.png");
         stagePlayButtons[s]->setScaleX(aspect);
     }
+    TouchTargets::fit({close, stagePlayButtons[0], stagePlayButtons[1]}, levelPopup);
 }
 
 void ModeScreen::openPopUp(engine::Node* sender) {

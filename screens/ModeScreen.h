@@ -61,7 +61,7 @@ class ModeScreen : public MenuScreen {
 
   private:
     void buildTitle(int chapter);
-    void buildLevelBox(int chapter, int slot);
+    engine::MenuItemSprite* buildLevelBox(int chapter, int slot);
     void buildLevelPopup();
 
     Thumbnails thumbnails_;

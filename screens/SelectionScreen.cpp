@@ -17,6 +17,7 @@
 #include "engine/nodes/Sprite.h"
 #include "screens/ExitPrompt.h"
 #include "widgets/MenuButton.h"
+#include "widgets/TouchTargets.h"
 
 namespace game {
 namespace {
@@ -69,6 +70,13 @@ SelectionScreen::SelectionScreen() {
     back->setScaleX(GameController::getInstance()->buttonScaleX);
 
     createPages();
+    // The pages scroll sideways under the back button, which sits above them: the play buttons
+    // keep their places among themselves, and their areas may reach past the window's sides.
+    std::vector<TouchTargets::Target> buttons{TouchTargets::at(back, this)};
+    for (engine::MenuItemSprite* play : playButtons_) {
+        buttons.push_back(TouchTargets::at(play, this));
+    }
+    TouchTargets::fit(buttons, engine::Rect(-1e6f, 0, 2e6f, winSize.height));
 
     exitPopup = ExitPrompt::build(
         this, winSize, {200, 0, 40}, [this](Node* sender) { call_popup_btn(sender); },
@@ -130,6 +138,7 @@ void SelectionScreen::createChapterPage(int chapter) {
         box, "mainplay1.png", chapter, {320, 140}, [this](Node* sender) { bunchImgCall(sender); },
         "chapterPlayButton", "mainplay_d.png");
     play->setEnabled(!locked);
+    playButtons_.push_back(play);
 
     chapterPageView->insertPage(std::move(page), chapter);
 }

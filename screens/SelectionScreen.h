@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Size.h"
 #include "engine/input/KeyCode.h"
@@ -10,6 +11,7 @@
 namespace engine {
 class Event;
 class LayerColor;
+class MenuItemSprite;
 class PageView;
 class Scene;
 class Sprite;
@@ -43,6 +45,7 @@ class SelectionScreen : public MenuScreen {
     void createChapterPage(int chapter);
 
     Thumbnails thumbnails_;
+    std::vector<engine::MenuItemSprite*> playButtons_;
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/nodes/MenuItemSprite.h"
 #include "engine/nodes/Sprite.h"
 #include "widgets/MenuButton.h"
+#include "widgets/TouchTargets.h"
 
 namespace game {
 namespace {
@@ -76,14 +77,15 @@ StageDownload::StageDownload(engine::Node* parent, engine::Size winSize) {
             "connectionLabel");
     addText(connectionPopup, "Connect to the internet and try again.", 20,
             {centre.x, centre.y + 20}, "connectionHintLabel");
-    addMenuButton(
+    auto* close = addMenuButton(
         connectionPopup, "back.png", kNoTag, {centre.x, centre.y - 100},
         [this](engine::Node*) {
             GameController::getInstance()->playSFX("click.mp3");
             hideMessage();
         },
-        "connectionCloseButton")
-        ->setScaleX(GameController::getInstance()->buttonScaleX);
+        "connectionCloseButton");
+    close->setScaleX(GameController::getInstance()->buttonScaleX);
+    TouchTargets::fit({close}, connectionPopup);
 }
 
 StageDownload::~StageDownload() {

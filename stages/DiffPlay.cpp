@@ -20,7 +20,6 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
-#include "screens/OverlayTouches.h"
 #include "stages/LevelPoints.h"
 #include "stages/TargetPlacement.h"
 
@@ -126,6 +125,7 @@ void DiffPlay::createHudLayer() {
         [](engine::Size own) { return Vec2(float(double(own.width) / 1.4), 50); },
         [this](engine::Node* sender) { call_hint(sender); }, "hintButton", "hintCountLabel",
         &hintCountLabel);
+    fitHudTouchAreas({TouchTargets::at(hintButton, hudLayer)});
 
     auto back = engine::Sprite::create("timeProBarBack.png");
     back->setName("timeBarBack");
@@ -166,7 +166,7 @@ bool DiffPlay::onTouchBeganDiff(engine::Touch* touch) {
         }
         return true;
     }
-    if (p.y > 90 && p.y < winSize.height - 90) {
+    if (p.y > kHudBand && p.y < winSize.height - kHudBand) {
         ++wrongTapCount;
         GameController::getInstance()->playSFX("rong.mp3");
         if (wrongTapCount % 5 == 0) {
@@ -265,11 +265,7 @@ void DiffPlay::levelComplite(float) {
     }
     if (LevelNames::endsChapter(mainLevelNo) &&
         !engine::KeyValueStore::getInstance().getBoolForKey(keys::kRateDone, false)) {
-        createRateLayer();
-        rateLayer->runAction(engine::Sequence::create(
-            engine::ScaleTo::create(0.0f, 0.0f), engine::Show::create(),
-            engine::DelayTime::create(3.0f), cancelTouchesUnderOverlayStep(),
-            engine::ScaleTo::create(0.2f, 1.0f)));
+        raiseRatePrompt();
     }
 }
 

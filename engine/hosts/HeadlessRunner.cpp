@@ -33,6 +33,8 @@ HeadlessRunner::HeadlessRunner(Application& app, HostOptions options, Hooks hook
     HostRequestLog::getInstance().setRecording(true);
     HostRequestLog::getInstance().setClock(StateDump::gameTime);
     GLView::setDefaultFrameSize(options_.frameSize);
+    // The runner plays a phone: fingers on a frame measured in device-independent pixels.
+    GLView::setDefaultPointerTraits({true, 1});
     if (options_.seed) {
         ParticleSystem::setRandomSeed(*options_.seed);
     }
@@ -41,6 +43,7 @@ HeadlessRunner::HeadlessRunner(Application& app, HostOptions options, Hooks hook
 HeadlessRunner::~HeadlessRunner() {
     offscreen_.reset();
     Director::resetInstance();
+    GLView::setDefaultPointerTraits({});
     AudioEngine::getInstance().setBackend(nullptr);
     HostRequestLog::getInstance().setRecording(false);
     KeyValueStore::getInstance().close();

@@ -3,7 +3,7 @@ add_library(stagehelpers STATIC ${CMAKE_CURRENT_LIST_DIR}/HiddenStageHelpers.cpp
 target_link_libraries(stagehelpers PUBLIC testsupport)
 
 # Stage scenarios play the generated levels through the headless runner.
-foreach(test HiddenPlayScenarioTest DiffPlayScenarioTest WheelZoomTest StageEndScenarioTest
+foreach(test HiddenPlayScenarioTest DiffPlayScenarioTest WheelZoomTest PinchZoomTest OverlayGrowthTest StageEndScenarioTest
              OverlayInputScenarioTest HudDigitsScenarioTest ResumeAfterClearScenarioTest)
   target_link_libraries(${test} PRIVATE stagehelpers)
   add_dependencies(${test} assets game)

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <random>
 
+#include "engine/core/Node.h"
+
 namespace testsupport {
 
 TempDir::TempDir() {
@@ -42,6 +44,18 @@ bool LogCapture::contains(const std::string& fragment) const {
 void writeFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
     out << content;
+}
+
+engine::Node* findChild(const engine::Node* root, const std::string& name) {
+    for (engine::Node* c : root->getChildren()) {
+        if (c->getName() == name) {
+            return c;
+        }
+        if (engine::Node* found = findChild(c, name)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace testsupport

@@ -6,6 +6,10 @@
 
 #include "engine/services/Log.h"
 
+namespace engine {
+class Node;
+}
+
 namespace testsupport {
 
 // A fresh folder under the system temp dir, removed with the object.
@@ -36,5 +40,8 @@ class LogCapture {
 };
 
 void writeFile(const std::string& path, const std::string& content);
+
+// The first node of that name below root in a live tree, depth first, or null.
+engine::Node* findChild(const engine::Node* root, const std::string& name);
 
 }  // namespace testsupport

@@ -164,10 +164,10 @@ bool InputPlanner::allowed(const DumpTree& t, Vec2 p) const {
     if (!yes) {
         return true;
     }
-    // Where the button will be once the prompt has grown, overshoot and a margin included.
+    // Where the button will take a touch once the prompt has grown, overshoot and a margin
+    // included.
     const engine::AffineTransform grown = t.worldWithScale(*yes, *popup, 1.15f);
-    const Vec2 s = yes->size();
-    const engine::Rect r = grown.applyToRect(engine::Rect(0, 0, s.x, s.y));
+    const engine::Rect r = grown.applyToRect(yes->touchRect());
     return !engine::Rect(r.getMinX() - 10, r.getMinY() - 10, r.size.width + 20, r.size.height + 20)
                 .containsPoint(p);
 }

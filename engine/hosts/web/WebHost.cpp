@@ -27,6 +27,9 @@ EM_JS(void, hs_notify_page, (const char* name, const char* detail), {
     }
 });
 
+// A finger is one of the page's pointers, though it may not have touched yet.
+EM_JS(int, hs_touch_screen, (), { return matchMedia('(any-pointer: coarse)').matches ? 1 : 0; });
+
 EM_JS(void, hs_console, (int level, const char* line), {
     const text = UTF8ToString(line);
     if (level >= 3) {
@@ -94,6 +97,7 @@ bool WebHost::openWindow() {
     spec.width = std::max(1, int(cssWidth));
     spec.height = std::max(1, int(cssHeight));
     spec.windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    spec.touchScreen = hs_touch_screen() != 0;
     // Vsync keeps the frame loop on the animation callback.
     spec.rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     // SDL sets the frame loop's timing as it makes the renderer, so the loop must exist by then
