@@ -152,16 +152,11 @@ void ScreenDownload::giveUp() {
     current() = nullptr;
     auto* scene = dynamic_cast<engine::Scene*>(getParent());
     removeFromParent();
-    if (scene) {
-        scene->scheduleOnce([scene](float) { resumeScreen(scene); }, 0, "screenDownloadEnd");
-    }
-}
-
-void ScreenDownload::resumeScreen(engine::Scene* scene) {
-    // A newer wait keeps the screen below deaf.
-    if (current()) {
+    if (!scene) {
         return;
     }
+    // The key that gave up the wait is still going round: the dispatcher lets the screen below
+    // hear from the next key on, never this one.
     auto* events = engine::Director::getInstance()->getEventDispatcher();
     for (engine::Node* child : scene->getChildren()) {
         events->resumeEventListenersForTarget(child);

@@ -49,8 +49,6 @@ class ScreenDownload : public engine::Layer {
     void ask();
     void arrived(bool allThere);
     void giveUp();
-    // The screen below hears keys again once the key that ended the wait has gone by.
-    static void resumeScreen(engine::Scene* scene);
 
     std::string group_;
     bool backGivesUp_;

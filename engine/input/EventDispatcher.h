@@ -16,7 +16,9 @@ class Node;
 
 // Delivers touches and keys to listeners in scene-graph order of their nodes, front-most first;
 // several listeners on one node go latest-added first. A listener added during a dispatch hears
-// the next event; one removed during a dispatch is not called again, and freed after it.
+// the next event, and so does one resumed during a dispatch (a screen that gets its keys back
+// from the overlay that heard the key); one removed during a dispatch is not called again, and
+// freed after it.
 // A scene that is being replaced (or ended) hears nothing more, and a touch belongs to the scene
 // it began in: the next scene never hears the rest of it.
 class EventDispatcher {

@@ -287,6 +287,33 @@ TEST_F(EventDispatcherTest, ListenerAddedInADispatchHearsFromTheNextEvent) {
     EXPECT_EQ(dispatcher()->listenerCount(), 1u);
 }
 
+// An overlay that hears the back key and gives the screen below its keys back: that key is the
+// overlay's alone, and the next one, with no frame between, is the screen's.
+TEST_F(EventDispatcherTest, ListenerResumedInADispatchHearsFromTheNextEvent) {
+    Node* backNode = addNode(scene_, 0);
+    listenKeys(backNode, "back");
+    dispatcher()->pauseEventListenersForTarget(backNode);
+    Node* frontNode = addNode(scene_, 1);
+    bool done = false;
+    listenKeys(frontNode, "front", [&] {
+        if (!done) {
+            done = true;
+            dispatcher()->resumeEventListenersForTarget(backNode);
+        }
+    });
+    EXPECT_EQ(releaseKey(), Strings{"front"});
+    EXPECT_EQ(releaseKey(), (Strings{"front", "back"}));
+
+    // Paused again in the dispatch that resumed it: it stays deaf.
+    done = false;
+    dispatcher()->pauseEventListenersForTarget(backNode);
+    listenKeys(frontNode, "front2", [&] {
+        dispatcher()->resumeEventListenersForTarget(backNode);
+        dispatcher()->pauseEventListenersForTarget(backNode);
+    });
+    EXPECT_EQ(releaseKey(), (Strings{"front2", "front"}));
+}
+
 TEST_F(EventDispatcherTest, ASceneOnItsWayOutHearsNothingAndTheNextNeverHearsItsTouches) {
     listenKeys(scene_, "old");
     listenAllAtOnce(scene_, "old");

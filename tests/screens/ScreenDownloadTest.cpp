@@ -85,14 +85,14 @@ TEST_F(ScreenDownloadTest, PlayWaitsOverTheMenuWhichTheBackKeyGivesBack) {
     EXPECT_TRUE(gc_->sfxEnabled) << "taps under the sign are swallowed";
 
     pressBack();
-    run(0.1f);
     EXPECT_EQ(ScreenDownload::underWay(), nullptr);
     EXPECT_EQ(node("screenDownload"), nullptr);
     EXPECT_EQ(files_->open("scene2"), 0) << "the request is given up";
     EXPECT_FALSE(menu->exitPopup->isVisible()) << "the back key only gave up the wait";
 
+    // A page hands each key to the game as it comes, between frames.
     pressBack();
-    EXPECT_TRUE(menu->exitPopup->isVisible()) << "the menu hears keys again";
+    EXPECT_TRUE(menu->exitPopup->isVisible()) << "the menu hears the very next key";
     pressBack();
     run(1.0f);
 
