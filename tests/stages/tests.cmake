@@ -4,7 +4,8 @@ target_link_libraries(stagehelpers PUBLIC testsupport)
 
 # Stage scenarios play the generated levels through the headless runner.
 foreach(test HiddenPlayScenarioTest DiffPlayScenarioTest WheelZoomTest StageEndScenarioTest
-             OverlayInputScenarioTest HudDigitsScenarioTest ResumeAfterClearScenarioTest)
+             OverlayInputScenarioTest HudDigitsScenarioTest ResumeAfterClearScenarioTest
+             StagePictureTest)
   target_link_libraries(${test} PRIVATE stagehelpers)
   add_dependencies(${test} assets game)
 endforeach()
