@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/LevelNames.h"
+#include "app/SavedKeys.h"
 #include "engine/core/Director.h"
 #include "engine/services/KeyValueStore.h"
 #include "stages/LevelPoints.h"
@@ -531,7 +532,7 @@ bool Bot::tapDifference(const DumpTree& t, int turn) {
 }
 
 bool Bot::checkWin(const DumpTree& t, StageResult& r) {
-    const std::string key = std::to_string(r.level) + "_sub_score" + std::to_string(r.stage);
+    const std::string key = game::keys::subScoreKey(r.level, r.stage);
     const int expected = 2 * r.level - 2 + r.stage;
     const DumpTree::Store& saved = t.store();
     const auto level = saved.find("level");
@@ -597,7 +598,7 @@ void Bot::readPanel(StageResult& r, const DumpTree& won) {
         r.stars += star && star->image() == "level_screen_star_1.png" ? 1 : 0;
     }
     const DumpTree::Store& saved = panel->store();
-    const std::string key = std::to_string(r.level) + "_sub_score" + std::to_string(r.stage);
+    const std::string key = game::keys::subScoreKey(r.level, r.stage);
     const auto best = saved.find(key);
     if (!clockAtWin || r.secondsLeft != clockSeconds(clockAtWin->text())) {
         r.problem = "the clock went on from " + (clockAtWin ? clockAtWin->text() : "?") +

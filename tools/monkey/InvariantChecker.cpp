@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/SavedKeys.h"
 #include "engine/services/KeyValueStore.h"
 
 namespace tools {
@@ -69,13 +70,6 @@ int sceneTypeOf(const std::string& screen) {
 int storedInteger(const DumpTree& t, const std::string& key) {
     const auto it = t.store().find(key);
     return it == t.store().end() ? 0 : parse(it->second);
-}
-
-bool isScoreKey(const std::string& key) {
-    const size_t at = key.find("_sub_score");
-    return at != std::string::npos && at > 0 &&
-           std::all_of(key.begin(), key.begin() + long(at), ::isdigit) && key.size() == at + 11 &&
-           (key.back() == '1' || key.back() == '2');
 }
 
 }  // namespace
@@ -300,7 +294,7 @@ void InvariantChecker::checkWinSaves(const DumpTree& before, const DumpTree& t,
     // Won at this moment, so saved at this moment: a player who leaves now keeps the win. The
     // score itself is not on screen yet (the clock may still show a second a penalty took).
     const std::string where = " at the last find (stage " + visit_.label + ")";
-    const std::string key = std::to_string(n) + "_sub_score" + std::to_string(s);
+    const std::string key = game::keys::subScoreKey(n, s);
     if (!t.store().count(key)) {
         report(out, "win-saves", "no best score " + key + where);
     }
@@ -514,7 +508,7 @@ void InvariantChecker::checkBestScores(const DumpTree& t, std::vector<Violation>
         }
     }
     for (const auto& [key, value] : store) {
-        if (isScoreKey(key)) {
+        if (game::keys::isSubScoreKey(key)) {
             bestScores_[key] = parse(value);
         }
     }
