@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "app/SavedKeys.h"
+#include "app/SavedValueMerge.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -74,9 +75,16 @@ void GameController::setRandomSeedOverride(std::optional<unsigned> seed) {
 
 GameController::GameController() {
     std::srand(seedOverride() ? *seedOverride() : unsigned(std::time(nullptr)));
+    engine::KeyValueStore::getInstance().setMergeRule(
+        [this](const std::string& key, const std::optional<std::string>& base,
+               const std::string& ours, const std::string& theirs) {
+            return SavedValueMerge::merge(key, base, ours, theirs, changedSettings);
+        });
 }
 
-GameController::~GameController() = default;
+GameController::~GameController() {
+    engine::KeyValueStore::getInstance().setMergeRule(nullptr);
+}
 
 void GameController::createScene(int type, int a, [[maybe_unused]] int b) {
     engine::Director* director = engine::Director::getInstance();
@@ -138,17 +146,25 @@ void GameController::stopSounds() {
 
 void GameController::setSFXEnabled(bool on) {
     sfxEnabled = on;
-    setBoolForKey(keys::kSfxEnabled, on);
+    setSwitch(keys::kSfxEnabled, on);
 }
 
 void GameController::setBGMEnabled(bool on) {
     bgmEnabled = on;
-    setBoolForKey(keys::kBgmEnabled, on);
+    setSwitch(keys::kBgmEnabled, on);
 }
 
 void GameController::seVibrateEnabled(bool on) {
     vibrateEnabled = on;
-    setBoolForKey(keys::kVibrateEnabled, on);
+    setSwitch(keys::kVibrateEnabled, on);
+}
+
+void GameController::setSwitch(const char* key, bool on) {
+    // The start writes back what it read (or the default where nothing was read): no change.
+    if (getBoolForKey(key, on) != on) {
+        changedSettings.insert(key);
+    }
+    setBoolForKey(key, on);
 }
 
 int GameController::getRandom(int a, int b) {

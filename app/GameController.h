@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/core/Vec2.h"
@@ -78,6 +79,9 @@ class GameController {
     bool sfxEnabled = false;
     bool bgmEnabled = false;
     bool vibrateEnabled = false;
+    // The keys of the switches the player changed in this run: they win when the run's values
+    // are merged with a file it could not see (SavedValueMerge).
+    std::set<std::string> changedSettings;
     std::unique_ptr<Extras> extras;
 
     ~GameController();
@@ -85,6 +89,8 @@ class GameController {
   private:
     GameController();
     void buildScene(int type, int a);
+    // Stores a switch; one set to another value than the store holds is the player's change.
+    void setSwitch(const char* key, bool on);
 };
 
 }  // namespace game

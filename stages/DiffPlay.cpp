@@ -21,6 +21,7 @@
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
 #include "stages/LevelPoints.h"
+#include "stages/StagePicture.h"
 #include "stages/TargetPlacement.h"
 
 namespace game {
@@ -81,7 +82,7 @@ void DiffPlay::initDiff() {
     layer->setName("sceneLayer");
     sceneLayer = addChild(std::move(layer), 2);
 
-    auto picture = engine::Sprite::create(LevelNames::diffPictureFile(mainLevelNo));
+    auto picture = StagePicture::create(LevelNames::diffPictureFile(mainLevelNo), mainLevelNo);
     picture->setName("picture");
     picture->setPosition(winSize.width / 2, winSize.height / 2);
     sceneLayer->addChild(std::move(picture));

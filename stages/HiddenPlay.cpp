@@ -20,6 +20,7 @@
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
 #include "stages/LevelPoints.h"
+#include "stages/StagePicture.h"
 #include "stages/TargetPlacement.h"
 
 namespace game {
@@ -106,7 +107,7 @@ void HiddenPlay::initHiddenObj() {
     sceneLayer = addChild(std::move(layer), 2);
     const Vec2 centre(winSize.width / 2, winSize.height / 2);
 
-    auto picture = engine::Sprite::create(LevelNames::pictureFile(mainLevelNo));
+    auto picture = StagePicture::create(LevelNames::pictureFile(mainLevelNo), mainLevelNo);
     picture->setName("picture");
     picture->setPosition(centre);
     sceneLayer->addChild(std::move(picture));
