@@ -9,9 +9,7 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "engine/services/KeyValueStore.h"
 #include "support/TestPaths.h"
@@ -20,13 +18,6 @@
 namespace {
 
 constexpr int kRounds = 60;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // The tables of the file, by name.
 std::vector<std::string> tables(const std::string& path) {
@@ -83,7 +74,7 @@ std::array<std::string, 2> startTwice(const testsupport::TempDir& dir, const std
     close(go[1]);
     for (int i = 0; i < 2; ++i) {
         waitpid(children[size_t(i)], &status[size_t(i)], 0);
-        errors[size_t(i)] = readFile(errors[size_t(i)]);
+        errors[size_t(i)] = testsupport::readFile(errors[size_t(i)]);
     }
     return errors;
 }

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,21 +27,6 @@ using testsupport::TempDir;
 
 bool have(const std::string& command) {
     return std::system(("command -v " + command + " > /dev/null 2>&1").c_str()) == 0;
-}
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::set<std::string> lines(const std::string& text) {
@@ -84,8 +68,8 @@ TEST_F(DesktopHostServicesTest, MenuButtonsReachTheClipboardAndTheSystemsUrlOpen
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "bin");
     const std::string opener = dir.file("bin/xdg-open");
-    testsupport::writeFile(
-        opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + quote(dir.file("opened.txt")) + "\n");
+    testsupport::writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " +
+                                       testsupport::shellQuoted(dir.file("opened.txt")) + "\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     // The splash comes first; share is pressed until the clipboard shows the menu took it.
     const std::string driver = R"sh(
@@ -114,27 +98,31 @@ wait $game
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string command =
         std::string(offline ? "unshare -rn " : "") + "env SDL_AUDIODRIVER=dummy " +
-        "ASAN_OPTIONS=" + quote(std::string(asan ? asan : "") + ":detect_leaks=0") +
-        " PATH=" + quote(dir.file("bin") + ":" + std::getenv("PATH")) +
-        " GAME=" + quote(testsupport::gameBinary()) + " DIR=" + quote(dir.path().string()) +
-        " SHARE=" + quote(share) + " POLICY=" + quote(policy) + " RATE=" + quote(rate) +
-        " xvfb-run -a -s '-screen 0 1280x1024x24' sh " + quote(dir.file("driver.sh"));
+        "ASAN_OPTIONS=" +
+        testsupport::shellQuoted(std::string(asan ? asan : "") + ":detect_leaks=0") +
+        " PATH=" + testsupport::shellQuoted(dir.file("bin") + ":" + std::getenv("PATH")) +
+        " GAME=" + testsupport::shellQuoted(testsupport::gameBinary()) +
+        " DIR=" + testsupport::shellQuoted(dir.path().string()) +
+        " SHARE=" + testsupport::shellQuoted(share) +
+        " POLICY=" + testsupport::shellQuoted(policy) + " RATE=" + testsupport::shellQuoted(rate) +
+        " xvfb-run -a -s '-screen 0 1280x1024x24' sh " +
+        testsupport::shellQuoted(dir.file("driver.sh"));
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
-    const std::string gameErr = readAll(dir.file("game.err"));
+    const std::string gameErr = testsupport::readFile(dir.file("game.err"));
 
     const game::HostLinks& links = game::HostLinks::build();
-    EXPECT_EQ(readAll(dir.file("clipboard.txt")), links.shareMessage()) << gameErr;
+    EXPECT_EQ(testsupport::readFile(dir.file("clipboard.txt")), links.shareMessage()) << gameErr;
     const std::string installed = engine::DesktopShell::fileUrl(
         std::filesystem::absolute(testsupport::assetDir()) / "privacy.html");
-    const std::set<std::string> opened = lines(readAll(dir.file("opened.txt")));
+    const std::set<std::string> opened = lines(testsupport::readFile(dir.file("opened.txt")));
     EXPECT_TRUE(opened.count(links.ratePage())) << gameErr;
     if (offline) {
         EXPECT_TRUE(opened.count(installed)) << "offline, the game's own copy: " << installed;
     } else {
         EXPECT_TRUE(opened.count(installed) || opened.count(links.privacyAddress())) << gameErr;
     }
-    EXPECT_EQ(opened.size(), 2u) << readAll(dir.file("opened.txt"));
+    EXPECT_EQ(opened.size(), 2u) << testsupport::readFile(dir.file("opened.txt"));
 }
 
 }  // namespace

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include "app/LevelNames.h"
 #include "engine/assets/PlistReader.h"
@@ -29,13 +27,6 @@ using levelkittest::Difference;
 using levelkittest::HandMadeLevel;
 
 constexpr int kLevel = 1;
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::pair<int, int>> readPoints(const fs::path& file) {
     const auto parsed = engine::PlistReader::parseFile(file.string());
@@ -124,7 +115,8 @@ const std::vector<Fault> kFaults{
      [](const fs::path& l, const HandMadeLevel&) {
          const fs::path atlas = l / LevelNames::atlasFile(kLevel);
          const std::regex frame("<key>disobj4\\.png</key>\\s*<dict>[\\s\\S]*?</dict>");
-         testsupport::writeFile(atlas.string(), std::regex_replace(readText(atlas), frame, ""));
+         testsupport::writeFile(atlas.string(),
+                                std::regex_replace(testsupport::readFile(atlas), frame, ""));
      },
      {"missing-frame"}},
     {"DataEntryIsNoNumber",
@@ -132,9 +124,10 @@ const std::vector<Fault> kFaults{
      [](const fs::path& l, const HandMadeLevel&) {
          const fs::path data = l / LevelNames::objectPointsFile(kLevel);
          const std::regex first("<integer>[0-9]+</integer>");
-         testsupport::writeFile(data.string(),
-                                std::regex_replace(readText(data), first, "<string>left</string>",
-                                                   std::regex_constants::format_first_only));
+         testsupport::writeFile(
+             data.string(),
+             std::regex_replace(testsupport::readFile(data), first, "<string>left</string>",
+                                std::regex_constants::format_first_only));
      },
      {"bad-data"}},
     {"NineObjects", [](HandMadeLevel& a) { a.objects.pop_back(); }, nullptr, {"target-count"}},

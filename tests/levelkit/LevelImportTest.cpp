@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/LevelNames.h"
 #include "engine/assets/FileUtils.h"
@@ -14,6 +12,7 @@
 #include "stages/LevelPoints.h"
 #include "stages/TargetPlacement.h"
 #include "support/TestPaths.h"
+#include "support/TestSupport.h"
 #include "tools/levelkit/DifferenceImport.h"
 
 namespace {
@@ -29,13 +28,6 @@ constexpr engine::Size kWindow{1024, 768};
 
 std::string kit(const std::string& arguments) {
     return std::string(testsupport::levelkitBinary()) + " " + arguments;
-}
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // A level's targets as the stages read them from `dir`.
@@ -82,7 +74,7 @@ TEST(LevelImportTest, AHandMadeLevelIsImportedCheckedAndPlayedThroughBothStages)
     // The game with level 1's files replaced by the imported ones.
     stagetest::AssetOverlay overlay;
     for (const auto& file : fs::directory_iterator(level)) {
-        overlay.replace(file.path().filename().string(), contents(file.path()));
+        overlay.replace(file.path().filename().string(), testsupport::readFile(file.path()));
     }
     testsupport::Scenario s(overlay.options());
     s.add("scene 5 1").wait(2.1);

@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
-#include <sstream>
 
 #include "engine/services/KeyValueStore.h"
 #include "support/ScratchDisk.h"
@@ -31,13 +29,6 @@ const Values kSaved = {{"level", "7"},
                        {"isSFXEnable", "isSFXEnabletrue"},
                        {"3_sub_score1", "1200"},
                        {"gameCounter", "4"}};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 const auto save = testsupport::saveValues;
 const auto nextStart = testsupport::nextStartValues;
@@ -101,7 +92,7 @@ class OpenFaultTest : public StoreOnDiskTest, public testing::WithParamInterface
 };
 
 TEST_P(OpenFaultTest, LeavesTheFileAloneAndRunsTheSessionInMemoryFromItsValues) {
-    const std::string bytes = readFile(path);
+    const std::string bytes = testsupport::readFile(path);
     GetParam().begin(disk, path, holder);
     ASSERT_FALSE(HasFatalFailure());
 
@@ -120,7 +111,7 @@ TEST_P(OpenFaultTest, LeavesTheFileAloneAndRunsTheSessionInMemoryFromItsValues) 
 
     GetParam().end(disk, holder);
     EXPECT_TRUE(movedAside(path).empty());
-    EXPECT_TRUE(readFile(path) == bytes) << "the file was changed";
+    EXPECT_TRUE(testsupport::readFile(path) == bytes) << "the file was changed";
     EXPECT_EQ(nextStart(path), kSaved);
 }
 
@@ -509,7 +500,7 @@ void damageKeyIndex(const std::string& path) {
     sqlite3_finalize(statement);
     sqlite3_close(db);
 
-    std::string bytes = readFile(path);
+    std::string bytes = testsupport::readFile(path);
     const size_t page = (root - 1) * pageSize;
     ASSERT_EQ(bytes[page], 0x0a) << "the index fits one leaf page";
     const int cells = (static_cast<unsigned char>(bytes[page + 3]) << 8) |
@@ -539,7 +530,7 @@ TEST(DamageFoundInUseTest, MovesTheFileAsideAndKeepsTheSessionsValuesInAFreshSto
     save(path, kSaved);
     damageKeyIndex(path);
     ASSERT_FALSE(HasFatalFailure());
-    const std::string bytes = readFile(path);
+    const std::string bytes = testsupport::readFile(path);
 
     KeyValueStore store;
     LogCapture log;
@@ -548,7 +539,7 @@ TEST(DamageFoundInUseTest, MovesTheFileAsideAndKeepsTheSessionsValuesInAFreshSto
     EXPECT_EQ(store.getStringForKey("level"), "7");
     const std::vector<std::string> aside = movedAside(path);
     ASSERT_EQ(aside.size(), 1u) << testing::PrintToString(log.lines());
-    EXPECT_TRUE(readFile(aside[0]) == bytes) << "the moved file was changed";
+    EXPECT_TRUE(testsupport::readFile(aside[0]) == bytes) << "the moved file was changed";
     EXPECT_EQ(linesWith(log, path + " is damaged"), 1) << testing::PrintToString(log.lines());
     EXPECT_TRUE(log.contains("malformed"));
     EXPECT_TRUE(log.contains(aside[0]));

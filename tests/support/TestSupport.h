@@ -40,6 +40,10 @@ class LogCapture {
 };
 
 void writeFile(const std::string& path, const std::string& content);
+// The file's bytes; empty when it cannot be read.
+std::string readFile(const std::string& path);
+// `s` as one word of a POSIX shell command line, whatever it holds.
+std::string shellQuoted(const std::string& s);
 
 // The first node of that name below root in a live tree, depth first, or null.
 engine::Node* findChild(const engine::Node* root, const std::string& name);
