@@ -251,8 +251,10 @@ void DiffPlay::onTick() {
 }
 
 void DiffPlay::onRatePressed() {
-    engine::KeyValueStore::getInstance().setBoolForKey(keys::kRateDone, true);
+    // The store page first: a page may open it only inside the tap's own event, and the write
+    // below can wait for the browser's storage.
     StageLayer::onRatePressed();
+    engine::KeyValueStore::getInstance().setBoolForKey(keys::kRateDone, true);
 }
 
 void DiffPlay::levelComplite(float) {

@@ -280,6 +280,7 @@ describe('the page as the game\'s host', {skip}, () => {
   test('an interstitial at every moment the game shows one, the game held and silent meanwhile', async () => {
     await withGame(site, noWorker, async (game) => {
       await game.context.addInitScript(stubAds);
+      await game.context.addInitScript(watchOpen);
       await game.context.addInitScript(() => {
         window.hsShared = [];
         navigator.share = async (data) => { hsShared.push(data); };
@@ -301,9 +302,11 @@ describe('the page as the game\'s host', {skip}, () => {
 
       // The panel's own rate and share buttons: the store page in a new tab, remembered as
       // rated, and the link on its way.
+      await game.evaluate('hsOpened.length = 0');
       const [store] = await Promise.all([game.context.waitForEvent('page'), game.clickNode('rateButton')]);
       await store.waitForLoadState();
       assert.equal(store.url(), links.storePage || links.gamePage);
+      assert.deepEqual(await game.evaluate('hsOpened'), [{url: store.url(), during: 'mouseup'}]);
       await store.close();
       await game.waitFor((dump) => dump.store.RateDone === 'true', 'the rate remembered');
       await game.clickNode('shareButton');
