@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace assetgen {
 namespace {
@@ -24,23 +25,35 @@ void thickStroke(cairo_t* cr, double width) {
     cairo_stroke(cr);
 }
 
-void speaker(cairo_t* cr) {
-    cairo_move_to(cr, 0.10, 0.38);
-    cairo_line_to(cr, 0.28, 0.38);
-    cairo_line_to(cr, 0.50, 0.18);
-    cairo_line_to(cr, 0.50, 0.82);
-    cairo_line_to(cr, 0.28, 0.62);
-    cairo_line_to(cr, 0.10, 0.62);
+// Points x, y, x, y, … joined by straight lines, from a new point.
+void linePath(cairo_t* cr, std::initializer_list<double> xy) {
+    const double* p = xy.begin();
+    cairo_move_to(cr, p[0], p[1]);
+    for (size_t i = 2; i + 1 < xy.size(); i += 2) {
+        cairo_line_to(cr, p[i], p[i + 1]);
+    }
+}
+
+void strokeLines(cairo_t* cr, double width,
+                 std::initializer_list<std::initializer_list<double>> lines) {
+    for (const auto& line : lines) {
+        linePath(cr, line);
+    }
+    thickStroke(cr, width);
+}
+
+void fillPolygon(cairo_t* cr, std::initializer_list<double> xy) {
+    linePath(cr, xy);
     cairo_close_path(cr);
     cairo_fill(cr);
 }
 
+void speaker(cairo_t* cr) {
+    fillPolygon(cr, {0.10, 0.38, 0.28, 0.38, 0.50, 0.18, 0.50, 0.82, 0.28, 0.62, 0.10, 0.62});
+}
+
 void triangleRight(cairo_t* cr, double x0, double x1) {
-    cairo_move_to(cr, x0, 0.16);
-    cairo_line_to(cr, x1, 0.5);
-    cairo_line_to(cr, x0, 0.84);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fillPolygon(cr, {x0, 0.16, x1, 0.5, x0, 0.84});
 }
 
 // One drawing an icon, in the unit square in the icon's colour; `detail` fills its holes.
@@ -63,11 +76,7 @@ void soundOn(cairo_t* cr, Rgb) {
 
 void soundOff(cairo_t* cr, Rgb) {
     speaker(cr);
-    cairo_move_to(cr, 0.62, 0.36);
-    cairo_line_to(cr, 0.88, 0.64);
-    cairo_move_to(cr, 0.88, 0.36);
-    cairo_line_to(cr, 0.62, 0.64);
-    thickStroke(cr, 0.09);
+    strokeLines(cr, 0.09, {{0.62, 0.36, 0.88, 0.64}, {0.88, 0.36, 0.62, 0.64}});
 }
 
 // A shield with a tick on it.
@@ -80,10 +89,7 @@ void policy(cairo_t* cr, Rgb detail) {
     cairo_close_path(cr);
     cairo_fill(cr);
     FlatPainter::setColor(cr, detail);
-    cairo_move_to(cr, 0.33, 0.50);
-    cairo_line_to(cr, 0.46, 0.63);
-    cairo_line_to(cr, 0.68, 0.38);
-    thickStroke(cr, 0.09);
+    strokeLines(cr, 0.09, {{0.33, 0.50, 0.46, 0.63, 0.68, 0.38}});
 }
 
 void star(cairo_t* cr, Rgb) {
@@ -105,40 +111,21 @@ void share(cairo_t* cr, Rgb) {
 }
 
 void yes(cairo_t* cr, Rgb) {
-    cairo_move_to(cr, 0.18, 0.52);
-    cairo_line_to(cr, 0.42, 0.76);
-    cairo_line_to(cr, 0.84, 0.26);
-    thickStroke(cr, 0.14);
+    strokeLines(cr, 0.14, {{0.18, 0.52, 0.42, 0.76, 0.84, 0.26}});
 }
 
 void no(cairo_t* cr, Rgb) {
-    cairo_move_to(cr, 0.22, 0.22);
-    cairo_line_to(cr, 0.78, 0.78);
-    cairo_move_to(cr, 0.78, 0.22);
-    cairo_line_to(cr, 0.22, 0.78);
-    thickStroke(cr, 0.14);
+    strokeLines(cr, 0.14, {{0.22, 0.22, 0.78, 0.78}, {0.78, 0.22, 0.22, 0.78}});
 }
 
 void back(cairo_t* cr, Rgb) {
-    cairo_move_to(cr, 0.84, 0.5);
-    cairo_line_to(cr, 0.24, 0.5);
-    cairo_move_to(cr, 0.48, 0.24);
-    cairo_line_to(cr, 0.20, 0.5);
-    cairo_line_to(cr, 0.48, 0.76);
-    thickStroke(cr, 0.13);
+    strokeLines(cr, 0.13, {{0.84, 0.5, 0.24, 0.5}, {0.48, 0.24, 0.20, 0.5, 0.48, 0.76}});
 }
 
 // A house with its door in the detail colour.
 void home(cairo_t* cr, Rgb detail) {
-    cairo_move_to(cr, 0.5, 0.10);
-    cairo_line_to(cr, 0.92, 0.48);
-    cairo_line_to(cr, 0.80, 0.48);
-    cairo_line_to(cr, 0.80, 0.88);
-    cairo_line_to(cr, 0.20, 0.88);
-    cairo_line_to(cr, 0.20, 0.48);
-    cairo_line_to(cr, 0.08, 0.48);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fillPolygon(
+        cr, {0.5, 0.10, 0.92, 0.48, 0.80, 0.48, 0.80, 0.88, 0.20, 0.88, 0.20, 0.48, 0.08, 0.48});
     FlatPainter::setColor(cr, detail);
     FlatPainter::roundedRect(cr, 0.41, 0.60, 0.18, 0.28, 0.04);
     cairo_fill(cr);
@@ -148,11 +135,7 @@ void home(cairo_t* cr, Rgb detail) {
 void replay(cairo_t* cr, Rgb) {
     cairo_arc(cr, 0.5, 0.52, 0.30, -kPi * 0.35, kPi * 1.45);
     thickStroke(cr, 0.12);
-    cairo_move_to(cr, 0.60, 0.06);
-    cairo_line_to(cr, 0.86, 0.26);
-    cairo_line_to(cr, 0.56, 0.38);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    fillPolygon(cr, {0.60, 0.06, 0.86, 0.26, 0.56, 0.38});
 }
 
 // Four tiles, two by two.
@@ -173,9 +156,7 @@ void pause(cairo_t* cr, Rgb) {
 void magnifier(cairo_t* cr, Rgb) {
     cairo_arc(cr, 0.42, 0.42, 0.26, 0, 2 * kPi);
     thickStroke(cr, 0.11);
-    cairo_move_to(cr, 0.62, 0.62);
-    cairo_line_to(cr, 0.86, 0.86);
-    thickStroke(cr, 0.16);
+    strokeLines(cr, 0.16, {{0.62, 0.62, 0.86, 0.86}});
 }
 
 // An outlined eye whose pupil has a glint in the detail colour.
