@@ -6,8 +6,8 @@
 #include "engine/core/LayerColor.h"
 #include "engine/nodes/MenuItemSprite.h"
 #include "engine/nodes/Sprite.h"
-#include "screens/OverlayTouches.h"
 #include "widgets/MenuButton.h"
+#include "widgets/OverlayTouches.h"
 #include "widgets/TouchTargets.h"
 
 namespace game {

@@ -18,8 +18,8 @@
 #include "engine/services/KeyValueStore.h"
 #include "platform/Extras.h"
 #include "screens/ExitPrompt.h"
-#include "screens/OverlayTouches.h"
 #include "widgets/MenuButton.h"
+#include "widgets/OverlayTouches.h"
 #include "widgets/TouchTargets.h"
 
 namespace game {

@@ -6,8 +6,8 @@
 #include "engine/core/Size.h"
 #include "engine/input/KeyCode.h"
 #include "screens/MenuScreen.h"
-#include "screens/StageDownload.h"
 #include "screens/Thumbnails.h"
+#include "widgets/StageDownload.h"
 
 namespace engine {
 class Event;

@@ -11,7 +11,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/services/Log.h"
-#include "screens/OverlayTouches.h"
+#include "widgets/OverlayTouches.h"
 
 namespace game {
 namespace {

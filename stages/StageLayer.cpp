@@ -15,9 +15,9 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
-#include "screens/OverlayTouches.h"
 #include "stages/ClearBanner.h"
 #include "widgets/MenuButton.h"
+#include "widgets/OverlayTouches.h"
 
 namespace game {
 namespace {

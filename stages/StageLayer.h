@@ -10,7 +10,7 @@
 #include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
 #include "engine/input/KeyCode.h"
-#include "screens/StageDownload.h"
+#include "widgets/StageDownload.h"
 #include "widgets/TouchTargets.h"
 
 namespace engine {

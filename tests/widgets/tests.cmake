@@ -1,2 +1,4 @@
 # The widgets are built in-process from the generated assets.
-add_dependencies(NoticeTest assets)
+foreach(hs_widget_test NoticeTest StageDownloadTest)
+  add_dependencies(${hs_widget_test} assets)
+endforeach()

@@ -1,4 +1,4 @@
-#include "screens/StageDownload.h"
+#include "widgets/StageDownload.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // level's), the player waits on the level selection under the sign, back gives the wait up, and a
 // failure says that the level needs a connection; a stage brings the next stage's files while it
 // plays.
-#include "screens/StageDownload.h"
+#include "widgets/StageDownload.h"
 
 #include <gtest/gtest.h>
 
