@@ -7,22 +7,14 @@
 #include <ctime>
 
 #include "app/SavedKeys.h"
-#include "engine/assets/TextureCache.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scene.h"
+#include "app/SavedValueMerge.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
-#include "screens/MainScreen.h"
-#include "screens/ModeScreen.h"
-#include "screens/ScreenDownload.h"
-#include "screens/SelectionScreen.h"
-#include "screens/SplashScreen.h"
-#include "stages/DiffPlay.h"
-#include "stages/HiddenPlay.h"
+#include "screens/SceneRouter.h"
 
 namespace game {
 namespace {
@@ -34,28 +26,6 @@ std::optional<unsigned>& seedOverride() {
 
 std::string boolText(const char* key, bool value) {
     return std::string(key) + (value ? "true" : "false");
-}
-
-using ScreenFactory = std::unique_ptr<engine::Scene> (*)(int level);
-
-// The screen each scene type shows; null for a type without one.
-ScreenFactory screenFactory(int type) {
-    switch (type) {
-        case GameController::kSplash:
-            return [](int) { return SplashScreen::scene(); };
-        case GameController::kMainMenu:
-            return [](int) { return MainScreen::createScene(); };
-        case GameController::kChapterSelection:
-            return [](int) { return SelectionScreen::createScene(); };
-        case GameController::kLevelSelection:
-            return [](int) { return ModeScreen::createScene(); };
-        case GameController::kHiddenStage:
-            return [](int level) { return HiddenPlay::scene(level); };
-        case GameController::kDifferenceStage:
-            return [](int level) { return DiffPlay::scene(level); };
-        default:
-            return nullptr;
-    }
 }
 
 }  // namespace
@@ -74,45 +44,23 @@ void GameController::setRandomSeedOverride(std::optional<unsigned> seed) {
 
 GameController::GameController() {
     std::srand(seedOverride() ? *seedOverride() : unsigned(std::time(nullptr)));
+    engine::KeyValueStore::getInstance().setMergeRule(
+        [this](const std::string& key, const std::optional<std::string>& base,
+               const std::string& ours, const std::string& theirs) {
+            return SavedValueMerge::merge(key, base, ours, theirs, changedSettings);
+        });
 }
 
-GameController::~GameController() = default;
+GameController::~GameController() {
+    engine::KeyValueStore::getInstance().setMergeRule(nullptr);
+}
 
 void GameController::createScene(int type, int a, [[maybe_unused]] int b) {
-    engine::Director* director = engine::Director::getInstance();
-    // One change per frame: the first request of a frame is carried out, so the recorded types
-    // are always those of scenes that ran.
-    if (director->isLeavingScene()) {
-        engine::Log::debug("createScene(%d, %d): a scene change is already under way; ignored",
-                           type, a);
-        return;
-    }
-    if (!screenFactory(type)) {
-        previousSceneType = currentSceneType;
-        currentSceneType = type;
-        return;
-    }
-    // The latest request wins over a screen still waiting for its files.
-    ScreenDownload::cancelUnderWay();
-    if (type == kSplash) {
-        buildScene(type, a);
-        return;
-    }
-    // From the splash there is nowhere to go back to: its wait goes on until the files come.
-    ScreenDownload::request("scene" + std::to_string(type), currentSceneType != kSplash,
-                            [this, type, a] { buildScene(type, a); });
+    SceneRouter::route(*this, type, a);
 }
 
-void GameController::buildScene(int type, int a) {
-    engine::Director* director = engine::Director::getInstance();
-    previousSceneType = currentSceneType;
-    currentSceneType = type;
-    if (type == kSplash) {
-        director->runWithScene(screenFactory(type)(a));
-        return;
-    }
-    engine::TextureCache::getInstance().removeUnusedTextures();
-    director->replaceScene(screenFactory(type)(a));
+std::string GameController::fileGroup(int type) {
+    return "scene" + std::to_string(type);
 }
 
 void GameController::playSFX(const char* file) {
@@ -134,17 +82,25 @@ void GameController::stopSounds() {
 
 void GameController::setSFXEnabled(bool on) {
     sfxEnabled = on;
-    setBoolForKey(keys::kSfxEnabled, on);
+    setSwitch(keys::kSfxEnabled, on);
 }
 
 void GameController::setBGMEnabled(bool on) {
     bgmEnabled = on;
-    setBoolForKey(keys::kBgmEnabled, on);
+    setSwitch(keys::kBgmEnabled, on);
 }
 
 void GameController::seVibrateEnabled(bool on) {
     vibrateEnabled = on;
-    setBoolForKey(keys::kVibrateEnabled, on);
+    setSwitch(keys::kVibrateEnabled, on);
+}
+
+void GameController::setSwitch(const char* key, bool on) {
+    // The start writes back what it read (or the default where nothing was read): no change.
+    if (getBoolForKey(key, on) != on) {
+        changedSettings.insert(key);
+    }
+    setBoolForKey(key, on);
 }
 
 int GameController::getRandom(int a, int b) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/core/Vec2.h"
@@ -15,8 +16,9 @@ namespace game {
 
 class Extras;
 
-// The one game-wide object: the scene router, the sound switches, saved values, random numbers
-// and the few values that screens hand to one another.
+// What outlives a screen: the values screens hand to one another, the player's sound switches
+// and the saved values in the game's text encoding. Every screen asks for the next through
+// createScene, which the router (screens/SceneRouter) carries out.
 class GameController {
   public:
     static GameController* getInstance();
@@ -32,10 +34,15 @@ class GameController {
     static constexpr int kHiddenStage = 5;
     static constexpr int kDifferenceStage = 6;
 
-    // Builds the screen of that type (a: the level of a stage) once its files are there: at once
-    // where the files are on disk; over a network, after a wait over the running screen that the
-    // back key gives up (screens/ScreenDownload).
+    // Shows the screen of that type (a: the level of a stage; b is unused) once its files are
+    // there: at once where the files are on disk; over a network, after a wait over the running
+    // screen that the back key gives up. currentSceneType and previousSceneType follow the
+    // screens that were built.
     void createScene(int type, int a, int b);
+    // The name of the group of files a screen of that type opens ("scene5"): the router waits for
+    // them, the state dump names the group of the screen on show, and the web build lists each
+    // group's files by that name, from a tour of the screens with the headless runner.
+    static std::string fileGroup(int type);
 
     void playSFX(const char* file);
     void playBGM(const char* file, bool loop);
@@ -74,13 +81,17 @@ class GameController {
     bool sfxEnabled = false;
     bool bgmEnabled = false;
     bool vibrateEnabled = false;
+    // The keys of the switches the player changed in this run: they win when the run's values
+    // are merged with a file it could not see (SavedValueMerge).
+    std::set<std::string> changedSettings;
     std::unique_ptr<Extras> extras;
 
     ~GameController();
 
   private:
     GameController();
-    void buildScene(int type, int a);
+    // Stores a switch; one set to another value than the store holds is the player's change.
+    void setSwitch(const char* key, bool on);
 };
 
 }  // namespace game

@@ -1,16 +1,33 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace game {
 
 // A level's place in the chapters and the names of its files, from its 1-based number. The
 // game, the asset generator, the tools and the tests all name level files through here.
 struct LevelNames {
+    static constexpr int kLevelsPerChapter = 10;
+    static constexpr int kChapterCount = 15;
+    static constexpr int kLastLevel = kChapterCount * kLevelsPerChapter;
+
     // The 1-based chapter (`hiddenMain`): the number divided by ten, rounded up.
-    static int chapterOf(int level) { return level % 10 == 0 ? level / 10 : level / 10 + 1; }
+    static int chapterOf(int level) { return (level + kLevelsPerChapter - 1) / kLevelsPerChapter; }
     // The slot in the chapter (`hiddenSub`): 1 to 10.
-    static int slotOf(int level) { return level % 10 == 0 ? 10 : level % 10; }
+    static int slotOf(int level) { return level - kLevelsPerChapter * (chapterOf(level) - 1); }
+    // The number of the first level of a 0-based chapter (the selection screens' index).
+    static int firstLevelOf(int chapterIndex) { return kLevelsPerChapter * chapterIndex + 1; }
+    static bool endsChapter(int level) { return slotOf(level) == kLevelsPerChapter; }
+
+    // Every file of a level, in the order the asset generator lists them: the hidden-object
+    // stage's picture, thumbnail, atlas, atlas picture and data, then the difference stage's
+    // picture and data.
+    static std::vector<std::string> levelFiles(int level) {
+        return {pictureFile(level),    thumbnailFile(level),    atlasFile(level),
+                atlasImageFile(level), objectPointsFile(level), diffPictureFile(level),
+                diffPointsFile(level)};
+    }
 
     // The hidden-object stage's data, picture and atlas.
     static std::string objectPointsFile(int level) {

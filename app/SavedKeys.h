@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -19,6 +21,16 @@ inline std::string subScoreKey(int level, int stage) {
     char key[40];
     std::snprintf(key, sizeof key, "%d_sub_score%d", level, stage);
     return key;
+}
+
+// A key of that form: digits, "_sub_score", then 1 or 2.
+inline bool isSubScoreKey(const std::string& key) {
+    static const std::string middle = "_sub_score";
+    const size_t at = key.find(middle);
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    return at != std::string::npos && at > 0 &&
+           std::all_of(key.begin(), key.begin() + long(at), digit) &&
+           key.size() == at + middle.size() + 1 && (key.back() == '1' || key.back() == '2');
 }
 }  // namespace keys
 

@@ -1,11 +1,12 @@
 // Writes a headless script that plays all 300 stages in order, from level 1's hidden-object
 // stage to the end of the game, for timing whole playthroughs (bench/playthrough.sh).
 //
-// The taps are fixed in advance, with no dump to look at, so that two builds run exactly the
-// same input. Every hidden object is tapped in two rounds: only listed ones count, the list
-// refills as objects are found, and after the first round the few left are all listed. Every
-// difference is tapped on both halves. The pace keeps clear of the stages' animations (see the
-// constants); the script's last dump shows whether the run reached the end.
+// The input is fixed in advance, with no dump to look at, so that two builds run exactly the
+// same script: the targets' taps from the level data, the panel's next button by its name. Every
+// hidden object is tapped in two rounds: only listed ones count, the list refills as objects are
+// found, and after the first round the few left are all listed. Every difference is tapped on both
+// halves. The pace keeps clear of the stages' animations (see the constants); the script's last
+// dump shows whether the run reached the end.
 //
 //   PlaythroughScript ASSET_DIR > playthrough.script
 #include <cmath>
@@ -59,7 +60,7 @@ void tap(Point p, double wait) {
 void finishStage(int level, double wait, bool last) {
     std::printf("wait %.1f\n", wait);
     if (!last) {
-        std::printf("# next after level %d\ntap 512 255\n", level);
+        std::printf("# next after level %d\npress nextButton\n", level);
     }
 }
 

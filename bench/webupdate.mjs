@@ -37,12 +37,12 @@ function parseArgs(argv) {
   return options;
 }
 
-// The files a player who has played level k has: its pictures and thumbnail (by chapter and
-// slot), its atlas and both stages' data.
-function levelFiles(k) {
-  const [c, s] = [Math.floor((k - 1) / 10) + 1, ((k - 1) % 10) + 1];
-  return [`${c}_${s}.jpg`, `${c}_${s}_thumb.jpg`, `${c}_${s}_default.plist`, `${c}_${s}_default.png`,
-          `${k}_ObjectPoints.plist`, `diffBg${k}.jpg`, `diffPoint${k}.plist`].map((name) => 'assets/' + name);
+// The files a player who has played level k has, from the asset generator's list that the site
+// ships (a line "k name name ..." a level).
+function levelFiles(site, k) {
+  const line = readFileSync(join(site, 'level-files.txt'), 'utf8').split('\n')
+    .map((text) => text.split(' ')).find(([level]) => Number(level) === k);
+  return line.slice(1).map((name) => 'assets/' + name);
 }
 
 const wire = (sent) => sent.reduce((sum, answer) => sum + answer.bytes, 0);
@@ -63,7 +63,7 @@ async function measure(options, levels) {
     }
     const files = [];
     for (let k = 1; k <= levels; ++k) {
-      files.push(...levelFiles(k));
+      files.push(...levelFiles(options.site, k));
     }
     const fetchAll = `Promise.all(${JSON.stringify(files)}.map((file) => fetch(file)
       .then((response) => response.arrayBuffer())))`;

@@ -16,7 +16,9 @@ std::unique_ptr<engine::Application> createApplication() {
 
 nlohmann::json sceneState() {
     const auto* gc = GameController::getInstance();
-    nlohmann::json state{{"current", gc->currentSceneType}, {"previous", gc->previousSceneType}};
+    nlohmann::json state{{"current", gc->currentSceneType},
+                         {"previous", gc->previousSceneType},
+                         {"fileGroup", GameController::fileGroup(gc->currentSceneType)}};
     // The stage on screen, as its panel names it ("12-2"): the panel is built only when the
     // stage ends, and tools that play need to know which stage they are in before that.
     if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {

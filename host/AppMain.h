@@ -13,8 +13,9 @@ namespace game {
 // application object that then receives the life-cycle notifications.
 std::unique_ptr<engine::Application> createApplication();
 
-// The game's record of scenes for every host's state dump: {"current", "previous"} scene types
-// and, in a stage, "stage" as its panel names it ("12-2").
+// The game's record of scenes for every host's state dump: {"current", "previous"} scene types,
+// "fileGroup", the group of files the current screen opens, and, in a stage, "stage" as its panel
+// names it ("12-2").
 nlohmann::json sceneState();
 
 // What the headless runner needs of the game: its scene router and its record of scene types.

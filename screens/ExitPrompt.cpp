@@ -6,8 +6,9 @@
 #include "engine/core/LayerColor.h"
 #include "engine/nodes/MenuItemSprite.h"
 #include "engine/nodes/Sprite.h"
-#include "screens/OverlayTouches.h"
 #include "widgets/MenuButton.h"
+#include "widgets/OverlayTouches.h"
+#include "widgets/TouchTargets.h"
 
 namespace game {
 
@@ -27,14 +28,15 @@ engine::LayerColor* ExitPrompt::build(engine::Node* parent, engine::Size winSize
     const engine::Size yes = engine::Sprite::create("pop-up_yes.png")->getContentSize();
     const engine::Size no = engine::Sprite::create("pop-up_no.png")->getContentSize();
     const float aspect = GameController::getInstance()->buttonScaleX;
-    addMenuButton(box, "pop-up_yes.png", kYesTag,
-                  {ew / 2 - yes.width + style.buttonInset, 2.5f * yes.height}, onButton,
-                  "exitYesButton")
-        ->setScaleX(aspect);
-    addMenuButton(box, "pop-up_no.png", kNoTag,
-                  {ew / 2 + no.width - style.buttonInset, 2.5f * no.height}, onButton,
-                  "exitNoButton")
-        ->setScaleX(aspect);
+    auto* yesButton = addMenuButton(box, "pop-up_yes.png", kYesTag,
+                                    {ew / 2 - yes.width + style.buttonInset, 2.5f * yes.height},
+                                    onButton, "exitYesButton");
+    yesButton->setScaleX(aspect);
+    auto* noButton = addMenuButton(box, "pop-up_no.png", kNoTag,
+                                   {ew / 2 + no.width - style.buttonInset, 2.5f * no.height},
+                                   onButton, "exitNoButton");
+    noButton->setScaleX(aspect);
+    TouchTargets::fit({yesButton, noButton}, prompt);
     prompt->setScale(0);
     prompt->setVisible(false);
     return parent->addChild(std::move(layer), 7);

@@ -17,6 +17,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "platform/Extras.h"
 #include "screens/ExitPrompt.h"
+#include "widgets/TouchTargets.h"
 
 namespace game {
 namespace {
@@ -121,11 +122,15 @@ void MainScreen::createButtons() {
     menu->setName("mainMenu");
     menu->setPosition(0, 0);
     playButton = menu->addChild(std::move(play));
-    menu->addChild(std::move(rate));
-    menu->addChild(std::move(share));
+    auto* rateRaw = menu->addChild(std::move(rate));
+    auto* shareRaw = menu->addChild(std::move(share));
     soundButton = menu->addChild(std::move(sound));
-    menu->addChild(std::move(policy));
+    auto* policyRaw = menu->addChild(std::move(policy));
     background->addChild(std::move(menu));
+    // The play button pulses between its size and 1.1 of it.
+    TouchTargets::fit({TouchTargets::at(playButton, this, 1, 1.1f), TouchTargets::at(rateRaw, this),
+                       TouchTargets::at(shareRaw, this), TouchTargets::at(soundButton, this),
+                       TouchTargets::at(policyRaw, this)});
 }
 
 void MainScreen::playClicked(engine::Node*) {

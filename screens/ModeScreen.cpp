@@ -18,8 +18,9 @@
 #include "engine/services/KeyValueStore.h"
 #include "platform/Extras.h"
 #include "screens/ExitPrompt.h"
-#include "screens/OverlayTouches.h"
 #include "widgets/MenuButton.h"
+#include "widgets/OverlayTouches.h"
+#include "widgets/TouchTargets.h"
 
 namespace game {
 namespace {
@@ -73,14 +74,16 @@ ModeScreen::ModeScreen() {
     back->setPosition(0.72f * backSize.width, 7 * backSize.height);
     back->setScaleX(gc->buttonScaleX);
 
-    for (int slot = 0; slot < kLevelsPerChapter; ++slot) {
-        buildLevelBox(chapter, slot);
+    std::vector<engine::MenuItem*> grid{back};
+    for (int slot = 0; slot < LevelNames::kLevelsPerChapter; ++slot) {
+        grid.push_back(buildLevelBox(chapter, slot));
     }
+    TouchTargets::fit(grid, this);
     buildLevelPopup();
     exitPopup = ExitPrompt::build(
         this, winSize, {200, 0, 30}, [this](engine::Node* sender) { call_popup_btn(sender); },
         [this](engine::Node* sender) { popupBack(sender); });
-    levelDownload = std::make_unique<LevelDownload>(this, winSize);
+    stageDownload = std::make_unique<StageDownload>(this, winSize);
 }
 
 void ModeScreen::buildTitle(int chapter) {
@@ -92,7 +95,8 @@ void ModeScreen::buildTitle(int chapter) {
     title->setScale(0);
 
     char range[32];
-    std::snprintf(range, sizeof range, "%d To %d", 10 * chapter + 1, 10 * chapter + 10);
+    std::snprintf(range, sizeof range, "%d To %d", LevelNames::firstLevelOf(chapter),
+                  LevelNames::firstLevelOf(chapter + 1) - 1);
     auto label = engine::Label::createWithTTF(range, kLevelFont, 20);
     label->setName("levelRangeLabel");
     label->setPosition(size.width / 2 - 5, 80);
@@ -107,8 +111,8 @@ void ModeScreen::buildTitle(int chapter) {
     background->addChild(std::move(title));
 }
 
-void ModeScreen::buildLevelBox(int chapter, int slot) {
-    const int index = kLevelsPerChapter * chapter + slot;
+engine::MenuItemSprite* ModeScreen::buildLevelBox(int chapter, int slot) {
+    const int index = LevelNames::firstLevelOf(chapter) - 1 + slot;
     auto* box = addMenuButton(
         background, "levelBox.png", index, {0, 0},
         [this](engine::Node* sender) { openPopUp(sender); }, indexed("levelBox", slot));
@@ -138,6 +142,7 @@ void ModeScreen::buildLevelBox(int chapter, int slot) {
         box->addChild(std::move(lock), 1);
         box->setEnabled(false);
     }
+    return box;
 }
 
 void ModeScreen::buildLevelPopup() {
@@ -164,10 +169,10 @@ void ModeScreen::buildLevelPopup() {
     title->setPosition(winSize.width / 2, 500);
     popupTitleLabel = levelPopup->addChild(std::move(title));
 
-    addMenuButton(
+    auto* close = addMenuButton(
         levelPopup, "back.png", kInvalidTag, {winSize.width / 2, 210},
-        [this](engine::Node* sender) { closePopUp(sender); }, "popupCloseButton")
-        ->setScaleX(aspect);
+        [this](engine::Node* sender) { closePopUp(sender); }, "popupCloseButton");
+    close->setScaleX(aspect);
 
     for (int s = 0; s < kStageCount; ++s) {
         const float x = boxSize.width / 2 + (s == 0 ? -120.0f : 120.0f);
@@ -202,6 +207,7 @@ void ModeScreen::buildLevelPopup() {
             indexed("stagePlayButtons", s), "mainplay_d.png");
         stagePlayButtons[s]->setScaleX(aspect);
     }
+    TouchTargets::fit({close, stagePlayButtons[0], stagePlayButtons[1]}, levelPopup);
 }
 
 void ModeScreen::openPopUp(engine::Node* sender) {
@@ -246,7 +252,7 @@ void ModeScreen::call_level_dot(engine::Node* sender) {
             return;
     }
     const int level = selectedLevel;
-    levelDownload->request(
+    stageDownload->request(
         type, level, [type, level] { GameController::getInstance()->createScene(type, level, 0); });
 }
 
@@ -268,7 +274,7 @@ void ModeScreen::onKeyReleased(engine::KeyCode code, engine::Event*) {
     }
     GameController* gc = GameController::getInstance();
     gc->playSFX("click.mp3");
-    if (levelDownload->onBack()) {
+    if (stageDownload->onBack()) {
         return;
     }
     if (exitPopup->isVisible()) {

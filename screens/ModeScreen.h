@@ -5,9 +5,9 @@
 
 #include "engine/core/Size.h"
 #include "engine/input/KeyCode.h"
-#include "screens/LevelDownload.h"
 #include "screens/MenuScreen.h"
 #include "screens/Thumbnails.h"
+#include "widgets/StageDownload.h"
 
 namespace engine {
 class Event;
@@ -25,7 +25,6 @@ namespace game {
 // progress reaches them, and the level popup from which one of a level's two stages starts.
 class ModeScreen : public MenuScreen {
   public:
-    static constexpr int kLevelsPerChapter = 10;
     static constexpr int kStageCount = 2;
     static constexpr int kStarsPerStage = 3;
     // Play buttons carry the stage number: 1 hidden objects, 2 differences.
@@ -58,11 +57,11 @@ class ModeScreen : public MenuScreen {
     // The 1-based level the popup shows; 0 before it first opens.
     int selectedLevel = 0;
     // A play button waits here for the stage's files before the stage starts.
-    std::unique_ptr<LevelDownload> levelDownload;
+    std::unique_ptr<StageDownload> stageDownload;
 
   private:
     void buildTitle(int chapter);
-    void buildLevelBox(int chapter, int slot);
+    engine::MenuItemSprite* buildLevelBox(int chapter, int slot);
     void buildLevelPopup();
 
     Thumbnails thumbnails_;

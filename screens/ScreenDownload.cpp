@@ -6,13 +6,14 @@
 
 #include "app/GameController.h"
 #include "engine/actions/Actions.h"
+#include "engine/assets/DownloadRules.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/services/Log.h"
-#include "screens/OverlayTouches.h"
+#include "widgets/OverlayTouches.h"
 
 namespace game {
 namespace {
@@ -100,8 +101,8 @@ void ScreenDownload::buildSign() {
     auto sign = engine::LayerColor::create({0, 0, 0, 120});
     sign->setName("loadingSign");
     sign->setVisible(false);
-    sign->runAction(
-        engine::Sequence::create(engine::DelayTime::create(kSignDelay), engine::Show::create()));
+    sign->runAction(engine::Sequence::create(
+        engine::DelayTime::create(engine::DownloadRules::kSignDelay), engine::Show::create()));
     for (int i = 0; i < kDots; ++i) {
         auto dot = makeDot();
         dot->setName("loadingDot[" + std::to_string(i) + "]");
@@ -144,8 +145,9 @@ void ScreenDownload::onEnter() {
 }
 
 void ScreenDownload::ask() {
-    pending_ = engine::AssetPrefetcher::getInstance().prefetchGroup(
-        group_, [this](bool allThere) { arrived(allThere); });
+    pending_ = engine::AssetPrefetcher::getInstance().prefetch(
+        {group_, {}}, engine::AssetPrefetcher::Wait::AsLongAsItTakes,
+        [this](bool allThere) { arrived(allThere); });
 }
 
 void ScreenDownload::arrived(bool allThere) {
@@ -156,8 +158,8 @@ void ScreenDownload::arrived(bool allThere) {
     }
     if (!allThere) {
         engine::Log::warning("screen files '%s': one did not come; asking again in %.0f s",
-                             group_.c_str(), double(kRetryDelay));
-        scheduleOnce([this](float) { ask(); }, kRetryDelay, "askAgain");
+                             group_.c_str(), double(engine::DownloadRules::kAskAgain));
+        scheduleOnce([this](float) { ask(); }, engine::DownloadRules::kAskAgain, "askAgain");
         return;
     }
     const auto build = std::move(build_);
@@ -174,16 +176,11 @@ void ScreenDownload::giveUp() {
     current() = nullptr;
     auto* scene = dynamic_cast<engine::Scene*>(getParent());
     removeFromParent();
-    if (scene) {
-        scene->scheduleOnce([scene](float) { resumeScreen(scene); }, 0, "screenDownloadEnd");
-    }
-}
-
-void ScreenDownload::resumeScreen(engine::Scene* scene) {
-    // A newer wait keeps the screen below deaf.
-    if (current()) {
+    if (!scene) {
         return;
     }
+    // The key that gave up the wait is still going round: the dispatcher lets the screen below
+    // hear from the next key on, never this one.
     auto* events = engine::Director::getInstance()->getEventDispatcher();
     for (engine::Node* child : scene->getChildren()) {
         events->resumeEventListenersForTarget(child);

@@ -14,21 +14,19 @@ class Scene;
 namespace game {
 
 // The wait for a screen's files before the router builds it, over the screen that is running. A
-// screen is never built with a file missing; the wait goes on until they have all come (a file
-// that fails is asked for again after kRetryDelay), the screen below drawing meanwhile. It opens no
-// file itself, so that it can come up before any has arrived.
+// screen is never built with a file missing; the wait goes on until they have all come (a request
+// that fails is asked again after the rules' kAskAgain), the screen below drawing meanwhile. It
+// opens no file itself, so that it can come up before any has arrived.
 //
 // States and their input:
 // - waiting: covers the window and swallows every touch (fingers already down are taken from the
-//   screen below), and the screen below hears no key; after kSignDelay it shows `loadingSign` (a
-//   dimmed window with a row of dots that grows to three, over and over). The back key gives the
-//   wait up and leaves the player on the screen below, unless the wait was started as one that
-//   cannot be given up (the back key then does nothing);
+//   screen below), and the screen below hears no key; after the rules' sign delay it shows
+//   `loadingSign` (a dimmed window with a row of dots that grows to three, over and over). The
+//   back key gives the wait up and leaves the player on the screen below, unless the wait was
+//   started as one that cannot be given up (the back key then does nothing);
 // - gone: once the files came (the screen is built) or the wait was given up.
 class ScreenDownload : public engine::Layer {
   public:
-    static constexpr float kSignDelay = 0.3f;
-    static constexpr float kRetryDelay = 2.0f;
     static constexpr int kZOrder = 1000;
     static constexpr int kDots = 3;
 
@@ -51,8 +49,6 @@ class ScreenDownload : public engine::Layer {
     void ask();
     void arrived(bool allThere);
     void giveUp();
-    // The screen below hears keys again once the key that ended the wait has gone by.
-    static void resumeScreen(engine::Scene* scene);
 
     std::string group_;
     bool backGivesUp_;

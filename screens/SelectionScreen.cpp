@@ -17,6 +17,7 @@
 #include "engine/nodes/Sprite.h"
 #include "screens/ExitPrompt.h"
 #include "widgets/MenuButton.h"
+#include "widgets/TouchTargets.h"
 
 namespace game {
 namespace {
@@ -33,7 +34,7 @@ std::unique_ptr<engine::Scene> SelectionScreen::createScene() {
 }
 
 bool SelectionScreen::isChapterLocked(int chapter, int level) {
-    return 10 * chapter > level / 2;
+    return LevelNames::firstLevelOf(chapter) - 1 > level / 2;
 }
 
 SelectionScreen::SelectionScreen() {
@@ -69,6 +70,13 @@ SelectionScreen::SelectionScreen() {
     back->setScaleX(GameController::getInstance()->buttonScaleX);
 
     createPages();
+    // The pages scroll sideways under the back button, which sits above them: the play buttons
+    // keep their places among themselves, and their areas may reach past the window's sides.
+    std::vector<TouchTargets::Target> buttons{TouchTargets::at(back, this)};
+    for (engine::MenuItemSprite* play : playButtons_) {
+        buttons.push_back(TouchTargets::at(play, this));
+    }
+    TouchTargets::fit(buttons, engine::Rect(-1e6f, 0, 2e6f, winSize.height));
 
     exitPopup = ExitPrompt::build(
         this, winSize, {200, 0, 40}, [this](Node* sender) { call_popup_btn(sender); },
@@ -82,7 +90,7 @@ void SelectionScreen::createPages() {
     view->setPosition(0, 0);
     view->setIndicatorEnabled(false);
     chapterPageView = view.get();
-    for (int chapter = 0; chapter < kChapterCount; ++chapter) {
+    for (int chapter = 0; chapter < LevelNames::kChapterCount; ++chapter) {
         createChapterPage(chapter);
     }
     // Only even indices are asked for; past the last page the list stays on its first.
@@ -110,7 +118,7 @@ void SelectionScreen::createChapterPage(int chapter) {
     caption->setPosition(325, 240);
     box->addChild(std::move(caption));
 
-    thumbnails_.add(box, LevelNames::thumbnailFile(10 * chapter + 1),
+    thumbnails_.add(box, LevelNames::thumbnailFile(LevelNames::firstLevelOf(chapter)),
                     {boxSize.width / 2, boxSize.height / 2},
                     {boxSize.width - 100, boxSize.height - 120}, -1, "chapterThumbnail");
 
@@ -130,6 +138,7 @@ void SelectionScreen::createChapterPage(int chapter) {
         box, "mainplay1.png", chapter, {320, 140}, [this](Node* sender) { bunchImgCall(sender); },
         "chapterPlayButton", "mainplay_d.png");
     play->setEnabled(!locked);
+    playButtons_.push_back(play);
 
     chapterPageView->insertPage(std::move(page), chapter);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Size.h"
 #include "engine/input/KeyCode.h"
@@ -10,6 +11,7 @@
 namespace engine {
 class Event;
 class LayerColor;
+class MenuItemSprite;
 class PageView;
 class Scene;
 class Sprite;
@@ -21,8 +23,6 @@ namespace game {
 // until the saved progress reaches it.
 class SelectionScreen : public MenuScreen {
   public:
-    static constexpr int kChapterCount = 15;
-
     static std::unique_ptr<engine::Scene> createScene();
     SelectionScreen();
 
@@ -45,6 +45,7 @@ class SelectionScreen : public MenuScreen {
     void createChapterPage(int chapter);
 
     Thumbnails thumbnails_;
+    std::vector<engine::MenuItemSprite*> playButtons_;
 };
 
 }  // namespace game

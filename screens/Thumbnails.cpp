@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/actions/Actions.h"
+#include "engine/assets/DownloadRules.h"
 #include "engine/nodes/Sprite.h"
 
 namespace game {
@@ -27,15 +28,16 @@ engine::Sprite* Thumbnails::add(engine::Node* parent, const std::string& file, e
 }
 
 void Thumbnails::ask(engine::Sprite* thumb, const std::string& file, engine::Size fit) {
-    // The callback may run before prefetchShown returns, and then no request is kept.
+    // The callback may run before prefetch returns, and then no request is kept.
     auto request = std::make_shared<engine::AssetPrefetcher::Request>(0);
-    *request = engine::AssetPrefetcher::getInstance().prefetchShown(
-        {file}, [this, thumb, file, fit, request](bool there) {
+    *request = engine::AssetPrefetcher::getInstance().prefetch(
+        {"", {file}}, engine::AssetPrefetcher::Wait::AsLongAsItTakes,
+        [this, thumb, file, fit, request](bool there) {
             pending_.erase(std::remove(pending_.begin(), pending_.end(), *request), pending_.end());
             if (!there) {
                 // The sprite's action goes with the screen, and so does the next try.
                 thumb->runAction(engine::Sequence::create(
-                    engine::DelayTime::create(kRetryDelay),
+                    engine::DelayTime::create(engine::DownloadRules::kAskAgain),
                     engine::CallFunc::create([this, thumb, file, fit] { ask(thumb, file, fit); })));
                 return;
             }

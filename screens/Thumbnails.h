@@ -17,12 +17,10 @@ namespace game {
 // The level pictures a selection screen shows. Where files come over a network, a thumbnail not
 // there yet is an empty sprite of its final size that takes its picture once the file arrives,
 // so that the screen draws and takes input meanwhile; one that does not come is asked for again
-// after kRetryDelay, for as long as the screen runs. Where the files are on disk each picture is
-// there at once.
+// after the rules' kAskAgain, for as long as the screen runs. Where the files are on disk each
+// picture is there at once.
 class Thumbnails {
   public:
-    static constexpr float kRetryDelay = 3.0f;
-
     Thumbnails() = default;
     ~Thumbnails();
     Thumbnails(const Thumbnails&) = delete;

@@ -7,9 +7,7 @@
 #include "app/GameController.h"
 #include "app/LevelNames.h"
 #include "app/SavedKeys.h"
-#include "app/StageFiles.h"
 #include "engine/actions/Actions.h"
-#include "engine/assets/AssetPrefetcher.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -22,8 +20,8 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
-#include "screens/OverlayTouches.h"
 #include "stages/LevelPoints.h"
+#include "stages/StagePicture.h"
 #include "stages/TargetPlacement.h"
 
 namespace game {
@@ -55,9 +53,7 @@ DiffPlay::DiffPlay(int level) : StageLayer(level, "DiffPlay") {
     createReadyLayer();
     initDiff();
     createHudLayer();
-    // The panel's next button should find the next stage's files already there.
-    const auto [nextType, nextLevel] = nextScene();
-    engine::AssetPrefetcher::getInstance().prefetch(stageFiles(nextType, nextLevel), nullptr);
+    prefetchNextStage();
 }
 
 int DiffPlay::ownSceneType() const {
@@ -86,7 +82,7 @@ void DiffPlay::initDiff() {
     layer->setName("sceneLayer");
     sceneLayer = addChild(std::move(layer), 2);
 
-    auto picture = engine::Sprite::create(LevelNames::diffPictureFile(mainLevelNo));
+    auto picture = StagePicture::create(LevelNames::diffPictureFile(mainLevelNo), mainLevelNo);
     picture->setName("picture");
     picture->setPosition(winSize.width / 2, winSize.height / 2);
     sceneLayer->addChild(std::move(picture));
@@ -130,6 +126,7 @@ void DiffPlay::createHudLayer() {
         [](engine::Size own) { return Vec2(float(double(own.width) / 1.4), 50); },
         [this](engine::Node* sender) { call_hint(sender); }, "hintButton", "hintCountLabel",
         &hintCountLabel);
+    fitHudTouchAreas({TouchTargets::at(hintButton, hudLayer)});
 
     auto back = engine::Sprite::create("timeProBarBack.png");
     back->setName("timeBarBack");
@@ -170,7 +167,7 @@ bool DiffPlay::onTouchBeganDiff(engine::Touch* touch) {
         }
         return true;
     }
-    if (p.y > 90 && p.y < winSize.height - 90) {
+    if (p.y > kHudBand && p.y < winSize.height - kHudBand) {
         ++wrongTapCount;
         GameController::getInstance()->playSFX("rong.mp3");
         if (wrongTapCount % 5 == 0) {
@@ -254,26 +251,24 @@ void DiffPlay::onTick() {
 }
 
 void DiffPlay::onRatePressed() {
-    engine::KeyValueStore::getInstance().setBoolForKey(keys::kRateDone, true);
+    // The store page first: a page may open it only inside the tap's own event, and the write
+    // below can wait for the browser's storage.
     StageLayer::onRatePressed();
+    engine::KeyValueStore::getInstance().setBoolForKey(keys::kRateDone, true);
 }
 
 void DiffPlay::levelComplite(float) {
     completeStage();
     showPanel();
     pulseNextButton(0.9f, 0.85f);
-    if (mainLevelNo == kLastLevel) {
+    if (mainLevelNo == LevelNames::kLastLevel) {
         nextButton->stopAllActions();
         nextButton->setScale(0);
         compTitle->setTexture("GAME-COMPLETED.png");
     }
-    if (mainLevelNo % 10 == 0 &&
+    if (LevelNames::endsChapter(mainLevelNo) &&
         !engine::KeyValueStore::getInstance().getBoolForKey(keys::kRateDone, false)) {
-        createRateLayer();
-        rateLayer->runAction(engine::Sequence::create(
-            engine::ScaleTo::create(0.0f, 0.0f), engine::Show::create(),
-            engine::DelayTime::create(3.0f), cancelTouchesUnderOverlayStep(),
-            engine::ScaleTo::create(0.2f, 1.0f)));
+        raiseRatePrompt();
     }
 }
 

@@ -16,7 +16,6 @@ namespace game {
 class DiffPlay : public StageLayer {
   public:
     static constexpr int kMaxDifferences = 10;
-    static constexpr int kLastLevel = 150;
 
     static std::unique_ptr<engine::Scene> scene(int level);
     explicit DiffPlay(int level);

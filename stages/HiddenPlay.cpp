@@ -6,9 +6,7 @@
 
 #include "app/GameController.h"
 #include "app/LevelNames.h"
-#include "app/StageFiles.h"
 #include "engine/actions/Actions.h"
-#include "engine/assets/AssetPrefetcher.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/core/Director.h"
@@ -22,6 +20,7 @@
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
 #include "stages/LevelPoints.h"
+#include "stages/StagePicture.h"
 #include "stages/TargetPlacement.h"
 
 namespace game {
@@ -67,9 +66,7 @@ HiddenPlay::HiddenPlay(int level) : StageLayer(level, "HiddenPlay") {
     initHiddenObj();
     createHudLayer();
     engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(atlasName());
-    // The panel's next button should find the next stage's files already there.
-    const auto [nextType, nextLevel] = nextScene();
-    engine::AssetPrefetcher::getInstance().prefetch(stageFiles(nextType, nextLevel), nullptr);
+    prefetchNextStage();
 }
 
 std::string HiddenPlay::atlasName() const {
@@ -110,7 +107,7 @@ void HiddenPlay::initHiddenObj() {
     sceneLayer = addChild(std::move(layer), 2);
     const Vec2 centre(winSize.width / 2, winSize.height / 2);
 
-    auto picture = engine::Sprite::create(LevelNames::pictureFile(mainLevelNo));
+    auto picture = StagePicture::create(LevelNames::pictureFile(mainLevelNo), mainLevelNo);
     picture->setName("picture");
     picture->setPosition(centre);
     sceneLayer->addChild(std::move(picture));
@@ -230,6 +227,28 @@ void HiddenPlay::createHudLayer() {
     }
 }
 
+void HiddenPlay::fitHudTouchAreas() {
+    std::vector<TouchTargets::Target> buttons;
+    for (engine::MenuItemSprite* hint : {hint1Button, hint2Button, hint3Button}) {
+        buttons.push_back(TouchTargets::at(hint, hudLayer));
+    }
+    // The entries in the slots, at the size they grow to.
+    for (int slot = 0; slot < kListSlots; ++slot) {
+        const int i = listBoxes[size_t(slot)]->getTag();
+        engine::MenuItemSprite* entry = i >= 0 && i < kObjectCount ? listItems[size_t(i)] : nullptr;
+        if (!entry) {
+            continue;
+        }
+        const engine::Size size = entry->getContentSize();
+        const Vec2 centre = listSlotPositions[size_t(slot)];
+        buttons.push_back({entry,
+                           engine::Rect(centre.x - size.width / 2, centre.y - size.height / 2,
+                                        size.width, size.height),
+                           {1, 1}});
+    }
+    StageLayer::fitHudTouchAreas(std::move(buttons));
+}
+
 void HiddenPlay::onTouchBeganHiddenObj(const std::vector<engine::Touch*>& touches) {
     const Vec2 p = touches.front()->getLocation();
     lastTouchPoint = p;
@@ -256,6 +275,14 @@ void HiddenPlay::onTouchBeganHiddenObj(const std::vector<engine::Touch*>& touche
 
 void HiddenPlay::panBy(Vec2 delta) {
     sceneLayer->setPosition(sceneLayer->getPosition() + delta);
+}
+
+void HiddenPlay::movePivot(Vec2 anchor) {
+    // Moving the pivot of a scaled layer would shift the picture under the fingers; the position
+    // makes up for it, so the picture stays where it is.
+    const Vec2 before = sceneLayer->getNodeToParentTransform().apply({});
+    sceneLayer->setAnchorPoint(anchor);
+    panBy(before - sceneLayer->getNodeToParentTransform().apply({}));
 }
 
 void HiddenPlay::clampEdges() {
@@ -287,25 +314,25 @@ void HiddenPlay::onTouchMovedHiddenObj(const std::vector<engine::Touch*>& touche
     lastTouchPoint = first->getLocation();
     activeTouches = int(touches.size());
     if (touches.size() == 2 && twoFingerMode) {
-        const float d0 = firstFingerPoint.distance(secondFingerPoint);
+        // Both fingers' own last places, not the first one's alone: the spot of the picture
+        // between them stays between them, whichever finger moves and whichever is listed first.
+        const Vec2 from0 = touches[0]->getPreviousLocation();
+        const Vec2 from1 = touches[1]->getPreviousLocation();
+        const float d0 = from0.distance(from1);
+        const Vec2 held = sceneLayer->convertToNodeSpace((from0 + from1) * 0.5f);
         firstFingerPoint = touches[0]->getLocation();
         secondFingerPoint = touches[1]->getLocation();
         const float d1 = firstFingerPoint.distance(secondFingerPoint);
+        const Vec2 mid = (firstFingerPoint + secondFingerPoint) * 0.5f;
         if (!pinchAnchorSet) {
             pinchAnchorSet = true;
-            const Vec2 mid = (firstFingerPoint + secondFingerPoint) * 0.5f;
             const Vec2 local = sceneLayer->convertToNodeSpace(mid);
             const engine::Size s = sceneLayer->getContentSize();
-            // Moving the pivot of a scaled layer would shift the picture under the fingers; the
-            // position makes up for it, so the midpoint keeps showing the same spot.
-            const Vec2 before = sceneLayer->getNodeToParentTransform().apply(local);
-            sceneLayer->setAnchorPoint({local.x / s.width, local.y / s.height});
-            const Vec2 after = sceneLayer->getNodeToParentTransform().apply(local);
-            panBy(before - after);
+            movePivot({local.x / s.width, local.y / s.height});
         }
         const float scale = std::clamp(sceneLayer->getScale() + (d1 - d0) * 0.005f, 1.0f, 2.0f);
         sceneLayer->setScale(scale);
-        panBy(first->getLocation() - first->getPreviousLocation());
+        panBy(mid - sceneLayer->getNodeToParentTransform().apply(held));
         clampEdges();
         return;
     }
@@ -316,7 +343,7 @@ void HiddenPlay::onTouchMovedHiddenObj(const std::vector<engine::Touch*>& touche
     if (activeTouches != 1) {
         return;
     }
-    sceneLayer->setAnchorPoint({0.5f, 0.5f});
+    movePivot({0.5f, 0.5f});
     panBy(first->getLocation() - first->getPreviousLocation());
     clampEdges();
 }
@@ -330,8 +357,8 @@ void HiddenPlay::onTouchEndedHiddenObj(const std::vector<engine::Touch*>& touche
         twoFingerMode = false;
     }
     const Vec2 p = lastTouchPoint;
-    if (phase != Phase::Playing || p != touchStartPoint || p.y <= 90 ||
-        p.y >= winSize.height - 90) {
+    if (phase != Phase::Playing || p != touchStartPoint || p.y <= kHudBand ||
+        p.y >= winSize.height - kHudBand) {
         return;
     }
     ++wrongTapCount;
@@ -416,6 +443,7 @@ void HiddenPlay::addNewHiddenDisObj(int slot) {
     auto grow = engine::EaseBackInOut::create(engine::ScaleTo::create(0.5f, 1.0f));
     grow->setTag(kListGrowTag);
     entry->runAction(std::move(grow));
+    fitHudTouchAreas();
 }
 
 void HiddenPlay::checkHiddenComplite(engine::Node*) {

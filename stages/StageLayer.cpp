@@ -15,9 +15,9 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "platform/Extras.h"
-#include "screens/OverlayTouches.h"
 #include "stages/ClearBanner.h"
 #include "widgets/MenuButton.h"
+#include "widgets/OverlayTouches.h"
 
 namespace game {
 namespace {
@@ -73,6 +73,8 @@ void StageLayer::createHudBase(const HudLayout& layout, int total) {
                                      "Roboto-Medium.ttf", layout.foundFontSize);
     found->setName("foundLabel");
     found->setPosition(layout.foundLabel);
+    // Narrowed as the clock is, so that its digits keep their shape however wide the frame.
+    found->setScaleX(GameController::getInstance()->buttonScaleX);
     foundLabel = hudLayer->addChild(std::move(found));
 
     auto clockBack = engine::Sprite::create("penal_time.png");
@@ -189,6 +191,8 @@ void StageLayer::createPauseLayer() {
         popupButton(pauseLayer, "replay.png", kReplayTag, {cx, 400}, true, "pauseReplayButton");
     pauseMenuButton =
         popupButton(pauseLayer, "menuBtn.png", kMenuTag, {cx, 315}, true, "pauseMenuButton");
+    TouchTargets::fit({pauseHomeButton, resumeButton, pauseReplayButton, pauseMenuButton},
+                      pauseLayer);
     pauseLayer->setVisible(false);
     pauseLayer->setScale(0);
     addChild(std::move(layer), 8);
@@ -241,7 +245,8 @@ void StageLayer::createCompLayer() {
 
     // The panel's home, replay and menu buttons act as the pause overlay's buttons of the same
     // image because they carry the same tags.
-    popupButton(compLayer, "homePlay.png", kHomeTag, {cx, 185}, true, "compHomeButton");
+    compHomeButton =
+        popupButton(compLayer, "homePlay.png", kHomeTag, {cx, 185}, true, "compHomeButton");
     compReplayButton =
         popupButton(compLayer, "replay.png", kReplayTag, {cx - 155, 255}, true, "compReplayButton");
     nextButton = popupButton(compLayer, "next.png", kNextTag, {cx, 255}, true, "nextButton");
@@ -290,6 +295,8 @@ void StageLayer::createRateLayer() {
     rateNowButton =
         popupButton(rateLayer, "rate_now.png", kRateTag,
                     Vec2(float(bw * 0.5 - 90), float(nowH * 2.6)), true, "rateNowButton");
+    TouchTargets::fit({rateLaterButton, rateNowButton}, rateLayer);
+    enableRateButtons(false);
     rateLayer->setScale(0);
     addChild(std::move(layer), 8);
 }
@@ -394,16 +401,67 @@ void StageLayer::requestAd() {
     extras.loadAds(2);
 }
 
+void StageLayer::fitPanelTouchAreas(float nextSmallest, float nextLargest) {
+    std::vector<TouchTargets::Target> buttons{
+        TouchTargets::at(nextButton, compLayer, nextSmallest, nextLargest)};
+    for (engine::MenuItemSprite* button :
+         {compHomeButton, compReplayButton, compMenuButton, rateButton, shareButton}) {
+        buttons.push_back(TouchTargets::at(button, compLayer));
+    }
+    TouchTargets::fit(buttons);
+}
+
+void StageLayer::fitHudTouchAreas(std::vector<TouchTargets::Target> buttons) const {
+    buttons.push_back(TouchTargets::at(pauseButton, hudLayer));
+    TouchTargets::fit(buttons, engine::Rect(0, 0, winSize.width, kHudBand));
+}
+
 void StageLayer::showPanel() {
+    // Game over has moved some of the buttons and hidden the next one.
+    fitPanelTouchAreas(1, 1);
     compLayer->setVisible(true);
     compLayer->setScale(0);
+    enablePanelButtons(false);
     cancelTouchesUnderOverlay();
     compLayer->runAction(
         engine::Sequence::create(engine::DelayTime::create(1.0f), cancelTouchesUnderOverlayStep(),
-                                 engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f))));
+                                 engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, 1.0f)),
+                                 engine::CallFunc::create([this] { enablePanelButtons(true); })));
+}
+
+void StageLayer::raiseRatePrompt() {
+    createRateLayer();
+    rateLayer->runAction(
+        engine::Sequence::create(engine::ScaleTo::create(0.0f, 0.0f), engine::Show::create(),
+                                 engine::DelayTime::create(3.0f), engine::CallFunc::create([this] {
+                                     cancelTouchesUnderOverlay();
+                                     enablePanelButtons(false);
+                                 }),
+                                 engine::ScaleTo::create(0.2f, 1.0f),
+                                 engine::CallFunc::create([this] { enableRateButtons(true); })));
+}
+
+void StageLayer::enablePanelButtons(bool enabled) {
+    for (engine::MenuItemSprite* button :
+         {compHomeButton, compReplayButton, nextButton, compMenuButton, rateButton, shareButton}) {
+        button->setEnabled(enabled);
+    }
+}
+
+void StageLayer::enablePauseButtons(bool enabled) {
+    for (engine::MenuItemSprite* button :
+         {pauseHomeButton, resumeButton, pauseReplayButton, pauseMenuButton}) {
+        button->setEnabled(enabled);
+    }
+}
+
+void StageLayer::enableRateButtons(bool enabled) {
+    rateLaterButton->setEnabled(enabled);
+    rateNowButton->setEnabled(enabled);
 }
 
 void StageLayer::pulseNextButton(float large, float small) {
+    fitPanelTouchAreas(small, large);
     const float aspect = GameController::getInstance()->buttonScaleX;
     nextButton->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::ScaleTo::create(0.5f, large * aspect, large),
@@ -462,6 +520,8 @@ void StageLayer::call_popup_btn(engine::Node* sender) {
         gc->getExtras().showShareContent();
     } else if (t == kRateLaterTag) {
         rateLayer->setScale(0);
+        enableRateButtons(false);
+        enablePanelButtons(true);
     } else if (t == kResumeTag) {
         // A stage that ended while paused stays ended: resume only closes the overlay.
         if (phase == Phase::Paused) {
@@ -480,19 +540,26 @@ void StageLayer::call_popup_btn(engine::Node* sender) {
         phase = Phase::Paused;
         createPauseLayer();
         pauseLayer->setVisible(true);
+        enablePauseButtons(false);
         cancelTouchesUnderOverlay();
         pauseLayer->runAction(engine::Sequence::create(
             engine::DelayTime::create(0.0f),
-            engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 1.0f))));
+            engine::EaseBackOut::create(engine::ScaleTo::create(0.1f, 1.0f)),
+            engine::CallFunc::create([this] { enablePauseButtons(true); })));
         StopTimer();
     }
 }
 
+void StageLayer::prefetchNextStage() const {
+    const auto [type, level] = nextScene();
+    StageDownload::prefetch(type, level);
+}
+
 void StageLayer::startStage(int sceneType, int level) {
-    if (!levelDownload_) {
-        levelDownload_ = std::make_unique<LevelDownload>(this, winSize);
+    if (!stageDownload_) {
+        stageDownload_ = std::make_unique<StageDownload>(this, winSize);
     }
-    levelDownload_->request(sceneType, level, [sceneType, level] {
+    stageDownload_->request(sceneType, level, [sceneType, level] {
         GameController::getInstance()->createScene(sceneType, level, 0);
     });
 }
@@ -501,7 +568,7 @@ void StageLayer::onKeyReleased(engine::KeyCode code, engine::Event*) {
     GameController* gc = GameController::getInstance();
     gc->playSFX("click.mp3");
     if (code == engine::KeyCode::Back || code == engine::KeyCode::Backspace) {
-        if (levelDownload_ && levelDownload_->onBack()) {
+        if (stageDownload_ && stageDownload_->onBack()) {
             return;
         }
         gc->createScene(GameController::kLevelSelection, 0, 0);

@@ -4,12 +4,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Layer.h"
 #include "engine/core/Size.h"
 #include "engine/core/Vec2.h"
 #include "engine/input/KeyCode.h"
-#include "screens/LevelDownload.h"
+#include "widgets/StageDownload.h"
+#include "widgets/TouchTargets.h"
 
 namespace engine {
 class Event;
@@ -28,6 +30,9 @@ namespace game {
 class StageLayer : public engine::Layer {
   public:
     static constexpr int kTimerActionTag = 5594;
+    // The HUD's bars along the bottom and top of the window: taps there are no wrong taps, and
+    // the HUD's buttons reach no further.
+    static constexpr float kHudBand = 90;
     static constexpr int kStageSeconds = 180;
     static constexpr int kStarCount = 5;
 
@@ -109,6 +114,9 @@ class StageLayer : public engine::Layer {
     virtual int ownSceneType() const = 0;
     // Where the panel's next button leads: (scene type, level).
     virtual std::pair<int, int> nextScene() const = 0;
+    // Starts bringing the next stage's files, so that the panel's next button finds them there;
+    // at the end of the stage's constructor, once nextScene() answers.
+    void prefetchNextStage() const;
     // Called on every tick after the clock label is updated, before the low-time warning.
     virtual void onTick() {}
     virtual void onRatePressed();
@@ -141,7 +149,11 @@ class StageLayer : public engine::Layer {
     void completeStage();
     void gameOver();
     void requestAd();
+    // Grows the panel in; its buttons take presses once it has grown.
     void showPanel();
+    // Raises the rate prompt over the panel 3 s from now; while it grows neither its buttons nor
+    // the panel's take presses, and the panel's are back once "later" puts it away.
+    void raiseRatePrompt();
     // The next button pulses between two sizes, keeping its aspect-compensated width.
     void pulseNextButton(float large, float small);
 
@@ -167,6 +179,8 @@ class StageLayer : public engine::Layer {
                                           std::function<void(engine::Node*)> callback,
                                           const std::string& name, const std::string& labelName,
                                           engine::Label** countLabel);
+    // Fits the touch areas of the HUD's buttons, as they rest, within the bottom bar.
+    void fitHudTouchAreas(std::vector<TouchTargets::Target> buttons) const;
     // The dark full-screen colour and the transparent backdrop button every overlay starts with.
     void addOverlayBase(engine::Node* overlay, uint8_t opacity);
     engine::MenuItemSprite* popupButton(engine::Node* parent, const std::string& image, int tag,
@@ -174,15 +188,24 @@ class StageLayer : public engine::Layer {
                                         const std::string& name);
 
     // The panel's row of buttons, kept so game over can close the gap left by the next button.
+    engine::MenuItemSprite* compHomeButton = nullptr;
     engine::MenuItemSprite* compReplayButton = nullptr;
     engine::MenuItemSprite* compMenuButton = nullptr;
 
   private:
+    // The panel's buttons as they rest, the next button pulsing between two sizes.
+    void fitPanelTouchAreas(float nextSmallest, float nextLargest);
+    // An overlay's buttons take presses once it has grown: while it grows they slide out from
+    // the middle, under the places of the others.
+    void enablePauseButtons(bool enabled);
+    void enablePanelButtons(bool enabled);
+    void enableRateButtons(bool enabled);
+
     // Builds the stage once its files are there; the player stays on this stage meanwhile.
     void startStage(int sceneType, int level);
 
     // The wait of the replay and next buttons for the stage's files; built when first asked.
-    std::unique_ptr<LevelDownload> levelDownload_;
+    std::unique_ptr<StageDownload> stageDownload_;
     // The win as the last find left it, for the panel.
     int wonScore_ = 0;
     int wonBest_ = 0;

@@ -4,12 +4,12 @@ HS_PACKAGES=(
   clang libclang-rt-14-dev clang-format-14
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpugixml-dev libsqlite3-dev nlohmann-json3-dev zlib1g-dev
-  libturbojpeg0-dev libstb-dev
+  libturbojpeg0-dev libjpeg-dev libstb-dev
   libcairo2-dev libmp3lame-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   fonts-roboto fonts-liberation2 fonts-dejavu-core
-  xvfb xauth ccache lld
+  xvfb xauth xdotool xclip ccache lld
 )
 
 # The web version's build (Emscripten; tcl and dpkg-dev make its libraries from Debian's

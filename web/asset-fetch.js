@@ -1,26 +1,27 @@
-// The page's downloads of the files its first package leaves out (linked in before the game's
-// code): the level files, fetched when asked for, and the files only later screens need, fetched
-// in the background from the start. A file that fails is tried again (kTries tries, backing
-// off); a request for several files fails when one of them has not come within kDeadlineMs, and
-// then every file of it still on its way is given up, so that the next request fetches afresh.
-// Each arrival is noted in Module.hsFetches as {url, bytes, ms}.
-Module.hsAssets = (function() {
-  const kTries = 3;
-  const kBackoffMs = [500, 1500];
-  const kDeadlineMs = 15000;
-  const kBackgroundFetches = 4;
-  const kSignDelayMs = 300;
-
-  let dir = '/assets';
-  let base = 'assets/';
+// What the page downloads of the files its first package leaves out, and when: the level files,
+// fetched when the game asks for them, and the files only later screens need, fetched in the
+// background from the game's first frame. The downloads themselves (tries, sharing, aborting) are
+// file-downloads.js's; the numbers are the game's (engine/assets/DownloadRules.h), handed over by
+// start().
+//
+// A request covers exactly what it names: the files of a group (what one screen opens) and single
+// names, less those already there. One that someone is held waiting on fails at its deadline;
+// then, as when it is cancelled, it lets go of its files, and only the downloads that nothing else
+// still wants are aborted.
+//
+// Linked in before the game's code, after file-downloads.js.
+Module.hsAssets = (function () {
+  let rules = null;
+  let files = null;
   const listed = new Set();
   const later = [];
   const groups = new Map();  // group -> names
-  const inFlight = new Map();  // name -> {promise, controller}
   const requests = new Map();  // id -> {state: 0 waiting, 1 done, -1 failed, names}
   let nextRequest = 1;
   let laterFetched = null;
-  Module.hsFetches = [];
+  // The holders of downloads that no request owns.
+  const background = {};
+  const heldFrame = {};
 
   function readList(path) {
     try {
@@ -31,92 +32,36 @@ Module.hsAssets = (function() {
     }
   }
 
-  function present(name) {
-    try {
-      return FS.isFile(FS.stat(dir + '/' + name).mode);
-    } catch (error) {
-      return false;
-    }
+  // A listed file that is not there yet; an unlisted one is not to be had and counts as there.
+  function missing(name) {
+    return listed.has(name) && !files.present(name);
   }
 
-  function pause(ms, signal) {
-    return new Promise((resolve) => {
-      const timer = setTimeout(resolve, ms);
-      signal.addEventListener('abort', () => { clearTimeout(timer); resolve(); });
-    });
-  }
-
-  async function download(name, signal) {
-    const url = base + name;
-    let problem = '';
-    for (let attempt = 0; attempt < kTries && !signal.aborted; ++attempt) {
-      if (attempt > 0) {
-        await pause(kBackoffMs[attempt - 1], signal);
-        if (signal.aborted) {
-          break;
-        }
-      }
-      const started = performance.now();
-      try {
-        const response = await fetch(url, {signal: signal});
-        if (!response.ok) {
-          problem = 'HTTP ' + response.status;
-          continue;
-        }
-        const bytes = new Uint8Array(await response.arrayBuffer());
-        FS.mkdirTree(dir);
-        FS.writeFile(dir + '/' + name, bytes);
-        Module.hsFetches.push({url: url, bytes: bytes.length, ms: performance.now() - started});
-        return true;
-      } catch (error) {
-        problem = signal.aborted ? 'given up' : 'no answer';
-      }
+  function end(request, ok) {
+    if (request.state !== 0) {
+      return;
     }
-    err('cannot fetch asset \'' + name + '\' from ' + url + ': ' + problem);
-    return false;
-  }
-
-  // Resolves to whether the file is there; one download per name at a time.
-  function get(name) {
-    if (present(name)) {
-      return Promise.resolve(true);
-    }
-    if (!listed.has(name)) {
-      return Promise.resolve(false);
-    }
-    let entry = inFlight.get(name);
-    if (!entry) {
-      const controller = new AbortController();
-      entry = {controller: controller};
-      entry.promise = download(name, controller.signal).finally(() => {
-        if (inFlight.get(name) === entry) {
-          inFlight.delete(name);
-        }
-      });
-      inFlight.set(name, entry);
-    }
-    return entry.promise;
-  }
-
-  function giveUp(names) {
-    for (const name of names) {
-      const entry = inFlight.get(name);
-      if (entry) {
-        inFlight.delete(name);
-        entry.controller.abort();
+    clearTimeout(request.timer);
+    request.state = ok ? 1 : -1;
+    if (!ok) {
+      for (const name of request.names) {
+        files.letGo(name, request);
       }
     }
   }
 
   return {
-    // The asset folder, the address the files are fetched from, the list of level files, the
-    // list of the other left-out files in the order the screens first need them, and the groups
-    // of names a screen opens (a line "group name name ..." each).
-    start(assetDir, baseUrl, levelList, laterList, groupList) {
-      dir = assetDir;
-      base = baseUrl;
-      for (const name of readList(levelList)) {
-        listed.add(name);
+    // The asset folder, the address the files are fetched from, the list of level files (a line
+    // "level name name ..." each), the list of the other left-out files in the order the screens
+    // first need them, the groups of names a screen opens (a line "group name name ..." each),
+    // and the rules: {tries, backoffMs, deadlineMs, signDelayMs, backgroundFetches}.
+    start(assetDir, baseUrl, levelList, laterList, groupList, givenRules) {
+      rules = givenRules;
+      files = Module.hsFileDownloads(assetDir, baseUrl, rules.tries, rules.backoffMs);
+      for (const line of readList(levelList)) {
+        for (const name of line.split(' ').slice(1).filter((word) => word.length)) {
+          listed.add(name);
+        }
       }
       for (const name of readList(laterList)) {
         listed.add(name);
@@ -133,11 +78,11 @@ Module.hsAssets = (function() {
       let next = 0;
       const worker = async () => {
         while (next < later.length) {
-          await get(later[next++]);
+          await files.want(later[next++], background);
         }
       };
       const workers = [];
-      for (let i = 0; i < kBackgroundFetches; ++i) {
+      for (let i = 0; i < rules.backgroundFetches; ++i) {
         workers.push(worker());
       }
       Promise.all(workers).then(laterFetched);
@@ -146,49 +91,36 @@ Module.hsAssets = (function() {
     listed(name) {
       return listed.has(name);
     },
-    get: get,
-    // get() for the game held until the file is there: the page's sign shows once the wait lasts.
+    // For the game held until the file is there: the page's sign shows once the wait lasts.
     async getHeld(name) {
-      const timer = setTimeout(() => { Module.onFileWait && Module.onFileWait(true); }, kSignDelayMs);
+      if (!missing(name)) {
+        return files.present(name);
+      }
+      const timer = setTimeout(() => { Module.onFileWait && Module.onFileWait(true); }, rules.signDelayMs);
       try {
-        return await get(name);
+        return await files.want(name, heldFrame);
       } finally {
         clearTimeout(timer);
         Module.onFileWait && Module.onFileWait(false);
       }
     },
-    // A request for names and for every left-out file not yet there (a screen built from names
-    // may use any of those), or for the names alone. Returns its id, for state() and cancel(). A
-    // request made in the background (nobody waits for it) has no deadline and gives nothing up.
-    request(names, background, namesOnly) {
+    // A request for the files of `group` and `names` that are not there yet; with `deadline`,
+    // someone is held waiting on it. Returns its id, for state() and cancel(), or 0 when every
+    // file is there already (an unknown group has none).
+    request(group, names, deadline) {
+      const wanted = [...new Set((groups.get(group) || []).concat(names))].filter(missing);
+      if (!wanted.length) {
+        return 0;
+      }
       const id = nextRequest++;
-      const wanted = namesOnly ? names : names.concat(later.filter((name) => !present(name)));
-      const request = {state: 0, names: wanted};
+      const request = {state: 0, names: wanted, timer: 0};
       requests.set(id, request);
-      let timer;
-      const deadline = new Promise((resolve) => {
-        if (!background) {
-          timer = setTimeout(() => resolve(false), kDeadlineMs);
-        }
-      });
-      const all = Promise.all(wanted.map((name) => get(name).then((there) => there || !listed.has(name))))
-                      .then((results) => results.every((there) => there));
-      Promise.race([all, deadline]).then((ok) => {
-        clearTimeout(timer);
-        if (requests.get(id) === request) {
-          request.state = ok ? 1 : -1;
-          if (!ok && !background) {
-            giveUp(wanted);
-          }
-        }
-      });
+      if (deadline) {
+        request.timer = setTimeout(() => end(request, false), rules.deadlineMs);
+      }
+      Promise.all(wanted.map((name) => files.want(name, request)))
+        .then((results) => end(request, results.every((there) => there)));
       return id;
-    },
-    // A request in the background for the files of a group not yet there, or 0 when there are
-    // none (an unknown group has none).
-    requestGroup(group) {
-      const missing = (groups.get(group) || []).filter((name) => !present(name));
-      return missing.length ? this.request(missing, true, true) : 0;
     },
     // 0 while waiting, 1 when every file came, -1 when one did not; a finished request is
     // forgotten once its state has been read.
@@ -206,9 +138,7 @@ Module.hsAssets = (function() {
       const request = requests.get(id);
       if (request) {
         requests.delete(id);
-        if (request.state === 0) {
-          giveUp(request.names);
-        }
+        end(request, false);
       }
     },
   };

@@ -2,7 +2,9 @@
 // it back to IndexedDB, so two pages playing side by side would undo each other's progress. The
 // page that holds the Web Lock plays; a page opened while another holds it offers to play here,
 // which asks the other page to save and stop (it then makes the same offer) and starts the game
-// once the lock is free, reading the store as the other page left it.
+// once the lock is free, reading the store as the other page left it. Of pages that ask in turn,
+// the last to ask plays: a page still waiting for the lock when another asks gives the lock up as
+// soon as it gets it.
 //
 // Loaded after the page has defined Module and hs, before the game: the game's main waits until
 // this page holds the lock. hs.tab tells the tests what happened: "playing", "elsewhere"
@@ -17,6 +19,11 @@
   let haveLock = false;
   let mainWaits = false;
   let releaseLock = null;
+  // Waiting for the lock to play here, and whether another page asked to play meanwhile.
+  let waitingForLock = false;
+  let askedWhileWaiting = false;
+  // The stop for another page under way, which every ask that comes meanwhile joins.
+  let stopping = null;
   let mainStarted = false;
   let firstFrame = null;
   const firstFrameSeen = new Promise((resolve) => { firstFrame = resolve; });
@@ -37,7 +44,19 @@
     notice.hidden = false;
   }
 
+  function showStopped() {
+    hs.tab = 'stopped';
+    haveLock = false;
+    showNotice('Hidden Spots is open in another tab.', true);
+  }
+
   function play() {
+    waitingForLock = false;
+    if (askedWhileWaiting) {
+      askedWhileWaiting = false;
+      showStopped();
+      return Promise.resolve();
+    }
     haveLock = true;
     hs.tab = 'playing';
     notice.hidden = true;
@@ -58,11 +77,7 @@
     }
   }]);
 
-  const onGameEvent = Module.onGameEvent;
-  Module.onGameEvent = function (name, detail) {
-    if (onGameEvent) {
-      onGameEvent(name, detail);
-    }
+  hs.onGameEvent((name) => {
     if (name === 'firstFrame' || name === 'ended' || name === 'failed') {
       firstFrame();
     }
@@ -74,7 +89,7 @@
       hs.tab = 'ended';
       release();
     }
-  };
+  });
   const onAbort = Module.onAbort;
   Module.onAbort = function (what) {
     firstFrame();
@@ -106,10 +121,19 @@
 
   // Another page asked to play: stop here once the game has started (its start writes the store
   // too), write the store back, then let the lock go.
-  async function stopForAnotherPage() {
+  function stopForAnotherPage() {
     if (!releaseLock) {
-      return;
+      // A page still waiting for the lock gives it up once it has it.
+      askedWhileWaiting = askedWhileWaiting || waitingForLock;
+      return Promise.resolve();
     }
+    if (!stopping) {
+      stopping = stop();
+    }
+    return stopping;
+  }
+
+  async function stop() {
     if (mainStarted) {
       await firstFrameSeen;
       await frameIdle();
@@ -125,16 +149,16 @@
       }
       await writeBackStore();
     }
-    hs.tab = 'stopped';
-    haveLock = false;
-    showNotice('Hidden Spots is open in another tab.', true);
+    showStopped();
     const release = releaseLock;
     releaseLock = null;
+    stopping = null;
     release();
   }
 
   function takeOver() {
     hs.tab = 'waiting';
+    waitingForLock = true;
     showNotice('Waiting for the other tab to stop…', false);
     navigator.locks.request(kLockName, () => play());
     channel.postMessage({type: 'release'});

@@ -100,16 +100,12 @@
   addEventListener('resize', checkOrientation);
   touchScreen.addEventListener('change', checkOrientation);
   // The game hears of a hold once it runs.
-  const onGameEvent = Module.onGameEvent;
-  Module.onGameEvent = function (name, detail) {
-    if (onGameEvent) {
-      onGameEvent(name, detail);
-    }
+  hs.onGameEvent((name) => {
     if (name === 'firstFrame') {
       holdGame();
     } else if (name === 'ended') {
       leave();
     }
-  };
+  });
   checkOrientation();
 })();

@@ -7,9 +7,7 @@
 (function() {
   const splash = document.getElementById('splash');
   const wait = document.getElementById('wait');
-  const onGameEvent = Module.onGameEvent;
-  Module.onGameEvent = function(name, detail) {
-    onGameEvent(name, detail);
+  hs.onGameEvent((name) => {
     if (name === 'firstFrame') {
       if (splash) {
         splash.remove();
@@ -18,7 +16,7 @@
         Module.hsAssets.laterDone.then(register);
       }
     }
-  };
+  });
   // A first install takes the files this page downloaded: the code and first package as they
   // came, the other files from the game's folder; it downloads only the rest.
   function handOver(worker) {

@@ -10,7 +10,7 @@
 //   ready it says so.
 // The last two wait for a calm moment: a menu, never a stage or a screen's download wait.
 //
-// Loaded after the page has defined Module and hs, before the game. hs.notices lists the notices
+// Loaded after the page has defined Module and hs, before the game. hs.pageNotices lists the notices
 // shown ("storage", "keep", "update"); hs.checkForUpdate() looks for a new build at once.
 (function () {
   const kKeepToldKey = 'hiddenspots-keep-told';
@@ -27,7 +27,7 @@
     update: 'A new version of Hidden Spots is ready. It starts the next time you open the game.',
   };
 
-  hs.notices = [];
+  hs.pageNotices = [];
   const shown = new Set();
   const waiting = [];
   let calm = false;
@@ -55,7 +55,7 @@
       return;
     }
     shown.add(kind);
-    hs.notices.push(kind);
+    hs.pageNotices.push(kind);
     const notice = document.createElement('div');
     notice.className = 'notice';
     notice.id = kind + '-notice';
@@ -117,11 +117,7 @@
     return Number(Module.ccall('hs_web_stored', 'string', ['string'], ['level'])) > 0;
   }
 
-  const onGameEvent = Module.onGameEvent;
-  Module.onGameEvent = function (name, detail) {
-    if (onGameEvent) {
-      onGameEvent(name, detail);
-    }
+  hs.onGameEvent((name, detail) => {
     if (name !== 'scene') {
       return;
     }
@@ -136,7 +132,7 @@
     while (waiting.length) {
       show(waiting.shift());
     }
-  };
+  });
 
   // A new worker that has installed beside the one in charge is a new build waiting.
   function watch(registration) {

@@ -1,13 +1,22 @@
-// The page's service worker: it keeps one build of the game for playing offline. On install it
-// stores the page, the code, the first package and the later screens' files of its build
-// (kPrecache); each level file is stored as it is first fetched. Everything is kept in one cache
-// named after the build's content (kBuild); a new build installs into a cache of its own, waits
-// until no page of the old one is open, then takes over and deletes the old cache, so that a
-// page never mixes the files of two builds. A file enters the cache only when its bytes hash to
-// this build's hash for it (kFiles), whether it came over the network or from an older build's
-// cache: a new build keeps what a player had of it unchanged, and the server (which may already
-// hold a newer build) never slips another build's file in. tools/web/stamp-worker.mjs fills in
-// the constants.
+// The page's service worker: it keeps one build of the game for playing offline. Everything is
+// kept in one cache named after the build's content (kBuild), and a file enters it only when its
+// bytes hash to this build's hash for it (kFiles), whether it came over the network or from an
+// older build's cache: the server, which may already hold a newer build, never slips another
+// build's file in, and a page never mixes the files of two builds. tools/web/stamp-worker.mjs
+// fills in the constants.
+//
+// The policies, each below under its name:
+// - install: the page, the code, the first package and the later screens' files (kPrecache);
+//   what older builds' caches hold unchanged is kept again without a download, and every other
+//   file they held that this build changed (the levels a player has played) is fetched anew, so
+//   that whatever played offline before still does. An install that cannot have all of them
+//   fails, and the old build stays;
+// - a new build waits until no page of the old one is open (or a page asks it to take over,
+//   when it reloads into it at once), then takes over and deletes the old caches;
+// - a request for a file of the build is answered from the cache, else fetched and, for an
+//   asset, kept (a level file is kept as it is first fetched);
+// - the page names the files it fetched before this worker took over; they are kept as if they
+//   had come through it.
 const kBuild = '@BUILD@';
 const kPrecache = ['@PRECACHE@'];
 const kFiles = {'@FILES@': ''};
@@ -15,6 +24,8 @@ const kPrefix = 'hiddenspots-';
 const kCache = kPrefix + kBuild;
 
 const scope = new URL(self.registration.scope);
+
+// ---- The mechanism: this build's files, by key, kept only with this build's bytes.
 
 // The page and its query (?seed=N) are one entry; everything else is kept by path.
 function keyOf(url) {
@@ -28,6 +39,10 @@ function fileOf(key) {
   const file = url.pathname.slice(scope.pathname.length);
   return url.origin === scope.origin && url.pathname.startsWith(scope.pathname) &&
       Object.hasOwn(kFiles, file) ? file : '';
+}
+
+function isAsset(key) {
+  return new URL(key).pathname.startsWith(scope.pathname + 'assets/');
 }
 
 async function hashOf(response) {
@@ -45,24 +60,38 @@ async function keep(cache, key, response) {
   return true;
 }
 
-// What older builds' caches hold of this build, byte for byte, is kept again without a download.
-// Each file is hashed here rather than taken on trust, so a copy stopped half-way leaves only
-// sound entries, and the old caches go only once this build has taken over.
+// Fetches `key` (fetchOwn) and keeps it; throws when the server's answer is not this build's file.
+async function fetchAndKeep(cache, key) {
+  const response = await fetchOwn(key);
+  if (!(await keep(cache, key, response))) {
+    throw new Error(`${fileOf(key) || key} is not the file of build ${kBuild} (HTTP ${response.status})`);
+  }
+}
+
+// ---- The policies.
+
+// Keeps again what older builds' caches hold of this build, byte for byte; returns the keys of
+// the other files of this build they held, whose bytes this build changed. Each file is hashed
+// here rather than taken on trust, so a copy stopped half-way leaves only sound entries, and the
+// old caches go only once this build has taken over.
 async function carryOver(cache) {
+  const changed = new Set();
   for (const name of await caches.keys()) {
     if (!name.startsWith(kPrefix) || name === kCache) {
       continue;
     }
     const old = await caches.open(name);
     for (const request of await old.keys()) {
-      if (fileOf(request.url) && !(await cache.match(request.url))) {
-        const response = await old.match(request);
-        if (response) {
-          await keep(cache, request.url, response);
-        }
+      if (!fileOf(request.url) || (await cache.match(request.url))) {
+        continue;
+      }
+      const response = await old.match(request);
+      if (response && !(await keep(cache, request.url, response))) {
+        changed.add(request.url);
       }
     }
   }
+  return changed;
 }
 
 // A file the page has just downloaded is taken from the browser's HTTP cache as it stands, with no
@@ -97,30 +126,21 @@ async function takeHandedOver(cache) {
 
 async function install() {
   const cache = await caches.open(kCache);
-  await carryOver(cache);
+  const changed = await carryOver(cache);
   await takeHandedOver(cache);
-  await Promise.all(kPrecache.map(async (file) => {
-    const key = new URL(file, scope).href;
-    if (await cache.match(key)) {
-      return;
-    }
-    const response = await fetchOwn(key);
-    if (!(await keep(cache, key, response))) {
-      throw new Error(`${file} is not the file of build ${kBuild} (HTTP ${response.status})`);
+  const wanted = new Set([...kPrecache.map((file) => new URL(file, scope).href), ...changed]);
+  await Promise.all([...wanted].map(async (key) => {
+    if (!(await cache.match(key))) {
+      await fetchAndKeep(cache, key);
     }
   }));
 }
 
-self.addEventListener('install', (event) => {
-  event.waitUntil(install());
-});
-
-self.addEventListener('activate', (event) => {
-  event.waitUntil(caches.keys()
-    .then((keys) => Promise.all(keys.filter((key) => key.startsWith(kPrefix) && key !== kCache)
-                                    .map((key) => caches.delete(key))))
-    .then(() => self.clients.claim()));
-});
+async function takeOver() {
+  const old = (await caches.keys()).filter((key) => key.startsWith(kPrefix) && key !== kCache);
+  await Promise.all(old.map((key) => caches.delete(key)));
+  await self.clients.claim();
+}
 
 async function answer(request, url) {
   const cache = await caches.open(kCache);
@@ -130,10 +150,10 @@ async function answer(request, url) {
     return kept;
   }
   const response = await fetch(request);
-  if (url.pathname.startsWith(scope.pathname + 'assets/') && response.ok) {
+  if (isAsset(key) && response.ok) {
     // The page gets the file even when it cannot be kept (another build's, or no room left).
     const why = await keep(cache, key, response.clone()).then(
-      (kept) => kept ? '' : `it is not the file of build ${kBuild}`, (error) => String(error));
+      (done) => done ? '' : `it is not the file of build ${kBuild}`, (error) => String(error));
     if (why) {
       console.warn(`service worker: ${url.pathname} not kept: ${why}`);
     }
@@ -141,21 +161,36 @@ async function answer(request, url) {
   return response;
 }
 
-// The page names the files it fetched before this worker took over; they are kept as if they
-// had come through it.
-self.addEventListener('message', (event) => {
-  if (event.data && Array.isArray(event.data.handOver)) {
-    receiveHandOver(event.data.handOver);
-    return;
-  }
-  const keepList = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
-  const wanted = keepList.map((file) => new URL(file, scope))
-    .filter((url) => url.origin === scope.origin && url.pathname.startsWith(scope.pathname + 'assets/'));
-  event.waitUntil(caches.open(kCache).then((cache) => Promise.all(wanted.map(async (url) => {
-    if (!(await cache.match(url.href))) {
-      await keep(cache, url.href, await fetchOwn(url.href));
+async function keepFetched(files) {
+  const cache = await caches.open(kCache);
+  const keys = files.map((file) => new URL(file, scope).href)
+    .filter((key) => fileOf(key) && isAsset(key));
+  await Promise.all(keys.map(async (key) => {
+    if (!(await cache.match(key))) {
+      await keep(cache, key, await fetchOwn(key));
     }
-  }))).catch(() => {}));
+  }));
+}
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(install());
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(takeOver());
+});
+
+// The page's messages: {handOver: [{file, type, bytes}, …]} from a first visit's page,
+// {keep: [file, …]}, and {type: 'skipWaiting'} from a page that reloads into this build at once.
+self.addEventListener('message', (event) => {
+  const data = event.data || {};
+  if (Array.isArray(data.handOver)) {
+    receiveHandOver(data.handOver);
+  } else if (data.type === 'skipWaiting') {
+    event.waitUntil(self.skipWaiting());
+  } else if (Array.isArray(data.keep)) {
+    event.waitUntil(keepFetched(data.keep).catch(() => {}));
+  }
 });
 
 self.addEventListener('fetch', (event) => {

@@ -83,6 +83,11 @@ bool FileUtils::isFileExist(const std::string& name) const {
     return fullPathForFilename(name).has_value();
 }
 
+bool FileUtils::isFileAtHand(const std::string& name) const {
+    std::error_code ec;
+    return !refusalReason(name) && std::filesystem::is_regular_file(root_ / name, ec);
+}
+
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
     const auto path = fullPathForFilename(name);
     return path ? readWhole<std::vector<uint8_t>>(*path, name) : std::nullopt;

@@ -33,6 +33,9 @@ class FileUtils {
     // was missing).
     std::optional<std::string> fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
+    // Whether the file is in the folder now; unlike isFileExist it never waits for a host to
+    // bring it (the missing-file handler), and logs nothing.
+    bool isFileAtHand(const std::string& name) const;
 
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
     std::optional<std::string> getStringFromFile(const std::string& name) const;

@@ -76,8 +76,6 @@ const char* kindOfName(const std::string& path) {
 struct PngHeader {
     uint32_t width = 0;
     uint32_t height = 0;
-    uint8_t bitDepth = 0;
-    uint8_t colourType = 0;
 };
 
 uint32_t bigEndian32(const uint8_t* p) {
@@ -90,13 +88,7 @@ std::optional<PngHeader> pngHeader(const uint8_t* data, size_t size) {
     if (size < kIhdrEnd || std::memcmp(data + 12, "IHDR", 4) != 0) {
         return std::nullopt;
     }
-    return PngHeader{bigEndian32(data + 16), bigEndian32(data + 20), data[24], data[25]};
-}
-
-// 8-bit RGB (2) and RGBA (6): all the game's PNGs, and the layouts in which stb_image gives the
-// pixels SDL_image gives.
-bool stbTakes(const PngHeader& h) {
-    return h.bitDepth == 8 && (h.colourType == 2 || h.colourType == 6);
+    return PngHeader{bigEndian32(data + 16), bigEndian32(data + 20)};
 }
 
 // An RGBA32 surface that takes over `pixels`, tightly packed rows allocated with SDL_malloc, and
@@ -129,9 +121,40 @@ tjhandle jpegDecompressor() {
     return handle.get();
 }
 
-// The surface, or nullptr when the file cannot be decoded; nullopt for the images TurboJPEG does
-// not turn into RGB the way SDL_image does (CMYK), which SDL_image then decodes.
-std::optional<SDL_Surface*> decodeJpeg(const uint8_t* data, size_t size, std::string* problem) {
+// Whether the JPEG carries Adobe's APP14 segment, looked for in the segments before its first
+// scan. With it, CMYK values are kept inverted (255 is no ink), as Photoshop writes them.
+bool hasAdobeSegment(const uint8_t* data, size_t size) {
+    size_t at = 2;
+    while (at + 4 <= size && data[at] == 0xff) {
+        const uint8_t marker = data[at + 1];
+        if (marker == 0xda || marker == 0xd9) {
+            return false;
+        }
+        const size_t length = size_t(data[at + 2]) << 8 | data[at + 3];
+        if (marker == 0xee && length >= 7 && at + 4 + 5 <= size &&
+            std::memcmp(data + at + 4, "Adobe", 5) == 0) {
+            return true;
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
+// CMYK as decoded, four bytes a pixel, into RGBA in place: each colour is what its ink and the
+// black leave of white.
+void cmykToRgba(unsigned char* pixels, size_t count, bool inverted) {
+    for (unsigned char* p = pixels; p < pixels + 4 * count; p += 4) {
+        const int k = inverted ? p[3] : 255 - p[3];
+        for (int i = 0; i < 3; ++i) {
+            const int left = inverted ? p[i] : 255 - p[i];
+            p[i] = static_cast<unsigned char>((left * k + 127) / 255);
+        }
+        p[3] = 255;
+    }
+}
+
+// The surface, or nullptr when the file cannot be decoded.
+SDL_Surface* decodeJpeg(const uint8_t* data, size_t size, std::string* problem) {
     tjhandle tj = jpegDecompressor();
     if (!tj) {
         return fail(problem, tjGetErrorStr2(nullptr));
@@ -149,9 +172,9 @@ std::optional<SDL_Surface*> decodeJpeg(const uint8_t* data, size_t size, std::st
     if (!fitsLimit(unsigned(width), unsigned(height))) {
         return fail(problem, tooLarge(unsigned(width), unsigned(height)));
     }
-    if (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK) {
-        return std::nullopt;
-    }
+    // TurboJPEG hands CMYK over as it is kept; its colours are worked out here.
+    const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
+    const int format = cmyk ? TJPF_CMYK : TJPF_RGBA;
     const size_t bytes = size_t(width) * size_t(height) * 4;
     auto* pixels = static_cast<unsigned char*>(SDL_malloc(bytes));
     if (!pixels) {
@@ -160,11 +183,11 @@ std::optional<SDL_Surface*> decodeJpeg(const uint8_t* data, size_t size, std::st
     // libjpeg's defaults, which SDL_image keeps: the accurate integer DCT and fancy upsampling.
     // The scan limit stops a damaged progressive file from taking minutes.
     const int flags = TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS;
-    if (tjDecompress2(tj, data, length, pixels, width, 0, height, TJPF_RGBA, flags) != 0) {
+    if (tjDecompress2(tj, data, length, pixels, width, 0, height, format, flags) != 0) {
         // An error after a warning reads as a warning too, and leaves the rows after it
         // unwritten: a damaged file is decoded again over zeros, so that what shows is defined.
         std::memset(pixels, 0, bytes);
-        tjDecompress2(tj, data, length, pixels, width, 0, height, TJPF_RGBA, flags);
+        tjDecompress2(tj, data, length, pixels, width, 0, height, format, flags);
         const std::string why = std::string("JPEG: ") + tjGetErrorStr2(tj);
         if (tjGetErrorCode(tj) != TJERR_WARNING) {
             SDL_free(pixels);
@@ -173,6 +196,11 @@ std::optional<SDL_Surface*> decodeJpeg(const uint8_t* data, size_t size, std::st
         if (problem) {
             *problem = why;
         }
+    }
+    if (cmyk) {
+        // YCCK is Adobe's alone; its CMYK comes out inverted as well.
+        cmykToRgba(pixels, size_t(width) * size_t(height),
+                   colourspace == TJCS_YCCK || hasAdobeSegment(data, size));
     }
     return adoptPixels(pixels, width, height, problem);
 }
@@ -237,18 +265,17 @@ SDL_Surface* ImageLoader::decode(const uint8_t* data, size_t size, std::string* 
         return fail(problem, "data too large");
     }
     if (isPng(data, size)) {
-        if (const auto header = pngHeader(data, size)) {
-            if (!fitsLimit(header->width, header->height)) {
-                return fail(problem, tooLarge(header->width, header->height));
-            }
-            if (stbTakes(*header)) {
-                return decodePng(data, size, problem);
-            }
+        const auto header = pngHeader(data, size);
+        if (!header) {
+            return fail(problem, "PNG: no header chunk first");
         }
-    } else if (isJpeg(data, size)) {
-        if (const auto surface = decodeJpeg(data, size, problem)) {
-            return *surface;
+        if (!fitsLimit(header->width, header->height)) {
+            return fail(problem, tooLarge(header->width, header->height));
         }
+        return decodePng(data, size, problem);
+    }
+    if (isJpeg(data, size)) {
+        return decodeJpeg(data, size, problem);
     }
     return decodeWithSdlImage(data, size, problem);
 }

@@ -10,11 +10,13 @@
 namespace engine {
 
 // Decodes image files into surfaces the caller owns, with the fastest decoder for the kind:
-// TurboJPEG for JPEG, stb_image for 8-bit RGB and RGBA PNG, SDL_image for everything else
-// (other PNG layouts, CMYK JPEG, TIFF, WebP, ...). The kind is told by the bytes, never by the
-// file name. The fast paths give the pixels SDL_image gives, decoded straight into RGBA32 (opaque
-// images with alpha 255): the format Texture keeps and renderers take without converting.
-// SDL_image's own surfaces keep its formats.
+// TurboJPEG for JPEG, stb_image for PNG, SDL_image for everything else (TIFF, WebP, ...). The
+// kind is told by the bytes, never by the file name. JPEG and PNG come decoded straight into
+// RGBA32 (opaque images with alpha 255), the format Texture keeps and renderers take without
+// converting, in the colours the file means whatever its colour space: greys, palettes with
+// their transparency, 16 bits a sample, a transparent colour key, CMYK and YCCK JPEG (inverted
+// where Adobe's marker says so, as art tools write them). For the 8-bit RGB and RGBA files the
+// game ships, those are the pixels SDL_image gives. SDL_image's own surfaces keep its formats.
 class ImageLoader {
   public:
     // A larger side is refused: a damaged or hostile header must not make us allocate

@@ -15,6 +15,20 @@ Size& defaultFrameSize() {
     return size;
 }
 
+PointerTraits& defaultPointerTraits() {
+    static PointerTraits traits;
+    return traits;
+}
+
+bool acceptable(PointerTraits traits) {
+    if (traits.pixelsPerDip > 0) {
+        return true;
+    }
+    Log::warning("GLView: refused %g frame pixels per device-independent pixel",
+                 double(traits.pixelsPerDip));
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<GLView> GLView::create(const std::string& viewName) {
@@ -41,9 +55,28 @@ void GLView::setDefaultFrameSize(Size frameSize) {
     defaultFrameSize() = frameSize;
 }
 
+void GLView::setDefaultPointerTraits(PointerTraits traits) {
+    if (acceptable(traits)) {
+        defaultPointerTraits() = traits;
+    }
+}
+
 GLView::GLView(std::string viewName, Size frameSize)
-    : viewName_(std::move(viewName)), frameSize_(frameSize), designSize_(frameSize) {
+    : viewName_(std::move(viewName)),
+      frameSize_(frameSize),
+      designSize_(frameSize),
+      pointer_(defaultPointerTraits()) {
     updateMapping();
+}
+
+void GLView::setPointerTraits(PointerTraits traits) {
+    if (acceptable(traits)) {
+        pointer_ = traits;
+    }
+}
+
+Size GLView::dipsToDesign(float dips) const {
+    return {dips * pointer_.pixelsPerDip / scaleX_, dips * pointer_.pixelsPerDip / scaleY_};
 }
 
 void GLView::setFrameSize(Size frameSize) {

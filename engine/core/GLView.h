@@ -26,6 +26,14 @@ struct GLContextAttrs {
     int stencilBits = 8;
 };
 
+// What the player points with on a device: a finger or not, and how large a frame pixel is in
+// device-independent pixels (CSS pixels in a browser, dp on Android), the unit of the
+// guidelines for a fingertip's reach.
+struct PointerTraits {
+    bool touchScreen = false;
+    float pixelsPerDip = 1;  // frame pixels in one device-independent pixel
+};
+
 // The drawing surface: its frame in pixels and how the design area maps onto it. Hosts create
 // it with the real frame size; create() gives a view of the default frame size.
 class GLView {
@@ -36,6 +44,9 @@ class GLView {
     static GLContextAttrs getGLContextAttrs();
     // The frame size create() uses; hosts set it before the application launches.
     static void setDefaultFrameSize(Size frameSize);
+    // The pointer traits every view starts with; hosts set them before the application
+    // launches. A ratio that is not positive is refused.
+    static void setDefaultPointerTraits(PointerTraits traits);
 
     const std::string& getViewName() const { return viewName_; }
     Size getFrameSize() const { return frameSize_; }
@@ -53,6 +64,10 @@ class GLView {
     // Frame pixels (origin top-left) to design points (origin bottom-left), and back.
     Vec2 frameToDesign(Vec2 framePoint) const;
     Vec2 designToFrame(Vec2 designPoint) const;
+    void setPointerTraits(PointerTraits traits);
+    PointerTraits getPointerTraits() const { return pointer_; }
+    // The design points that span `dips` device-independent pixels across and up.
+    Size dipsToDesign(float dips) const;
 
   private:
     GLView(std::string viewName, Size frameSize);
@@ -65,6 +80,7 @@ class GLView {
     Rect viewport_;
     float scaleX_ = 1;
     float scaleY_ = 1;
+    PointerTraits pointer_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,9 @@ struct NodeDescription {
     std::optional<std::string> text;
     std::optional<std::string> color;  // "#rrggbb", for nodes whose colour shows
     std::optional<bool> enabled;
+    // How far a menu item's touch area reaches past its content on the left, bottom, right and
+    // top, in its own space; none when it reaches no further.
+    std::optional<std::array<float, 4>> touchMargin;
     std::optional<float> percentage;
 };
 

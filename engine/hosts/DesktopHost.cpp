@@ -11,6 +11,7 @@
 #include "engine/hosts/FramePacer.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/services/AudioEngine.h"
+#include "engine/services/DesktopShell.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
 #include "engine/services/SdlAudioBackend.h"
@@ -137,6 +138,7 @@ void DesktopHost::step(double seconds) {
 int DesktopHost::run() {
     openStore();
     AudioEngine::getInstance().setBackend(SdlAudioBackend::open());
+    DesktopShell::setAvailable(true);
     if (!openWindow() || !window_.launch(app_)) {
         return 1;
     }
@@ -184,6 +186,7 @@ int DesktopHost::run() {
 }
 
 void DesktopHost::shutDown() {
+    DesktopShell::setAvailable(false);
     window_.close();
     AudioEngine::getInstance().setBackend(nullptr);
     KeyValueStore::getInstance().close();

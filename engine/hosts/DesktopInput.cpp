@@ -148,11 +148,10 @@ std::vector<EventDispatcher::TouchPoint> DesktopInput::screenFingers() const {
 }
 
 std::vector<EventDispatcher::TouchPoint> DesktopInput::wheelFingers() const {
-    // The first finger stays put, so a pinch handler that pans with it does not pan; the second
-    // carries the whole change of spread.
-    return {{kWheelFingerIds[0], wheelCentre_ - Vec2(kWheelStartHalfSpan, 0), true},
-            {kWheelFingerIds[1], wheelCentre_ + Vec2(2 * wheelHalfSpan_ - kWheelStartHalfSpan, 0),
-             true}};
+    // Spread evenly about the pointer, so that their midpoint, which a pinch holds still, is
+    // the pointer.
+    return {{kWheelFingerIds[0], wheelCentre_ - Vec2(wheelHalfSpan_, 0), true},
+            {kWheelFingerIds[1], wheelCentre_ + Vec2(wheelHalfSpan_, 0), true}};
 }
 
 void DesktopInput::beginWheelGesture(Vec2 centre) {

@@ -33,6 +33,8 @@ HeadlessRunner::HeadlessRunner(Application& app, HostOptions options, Hooks hook
     HostRequestLog::getInstance().setRecording(true);
     HostRequestLog::getInstance().setClock(StateDump::gameTime);
     GLView::setDefaultFrameSize(options_.frameSize);
+    // The runner plays a phone: fingers on a frame measured in device-independent pixels.
+    GLView::setDefaultPointerTraits({true, 1});
     if (options_.seed) {
         ParticleSystem::setRandomSeed(*options_.seed);
     }
@@ -41,6 +43,7 @@ HeadlessRunner::HeadlessRunner(Application& app, HostOptions options, Hooks hook
 HeadlessRunner::~HeadlessRunner() {
     offscreen_.reset();
     Director::resetInstance();
+    GLView::setDefaultPointerTraits({});
     AudioEngine::getInstance().setBackend(nullptr);
     HostRequestLog::getInstance().setRecording(false);
     KeyValueStore::getInstance().close();
@@ -97,6 +100,35 @@ nlohmann::json HeadlessRunner::dump() {
                                     audio_->take(), HostRequestLog::getInstance().take());
 }
 
+namespace {
+
+// The first node of that name, in the dump's order, that a finger can reach: shown with all its
+// ancestors and at no scale of 0.
+const Node* pressable(const Node* node, const std::string& name) {
+    if (!node->isVisible()) {
+        return nullptr;
+    }
+    if (node->getName() == name && node->hasInvertibleWorldTransform()) {
+        return node;
+    }
+    for (const Node* child : node->getChildren()) {
+        if (const Node* found = pressable(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void HeadlessRunner::tap(Vec2 at) {
+    EventDispatcher* input = Director::getInstance()->getEventDispatcher();
+    const EventDispatcher::TouchPoint p{freeTouchId(), at};
+    input->handleTouchesBegin({p});
+    advance(kFrameStep);
+    input->handleTouchesEnd({p});
+}
+
 bool HeadlessRunner::execute(const ScriptCommand& c, std::ostream& out, std::ostream& err) {
     using Kind = ScriptCommand::Kind;
     EventDispatcher* input = Director::getInstance()->getEventDispatcher();
@@ -107,11 +139,18 @@ bool HeadlessRunner::execute(const ScriptCommand& c, std::ostream& out, std::ost
         case Kind::Wait:
             advance(c.seconds);
             break;
-        case Kind::Tap: {
-            const EventDispatcher::TouchPoint p{freeTouchId(), c.fingers[0].location};
-            input->handleTouchesBegin({p});
-            advance(kFrameStep);
-            input->handleTouchesEnd({p});
+        case Kind::Tap:
+            tap(c.fingers[0].location);
+            break;
+        case Kind::Press: {
+            const Scene* scene = Director::getInstance()->getRunningScene();
+            const Node* node = scene ? pressable(scene, c.text) : nullptr;
+            if (!node) {
+                err << "line " << c.line << ": no node '" << c.text << "' on screen to press\n";
+                return false;
+            }
+            const Size size = node->getContentSize();
+            tap(node->convertToWorldSpace({size.width / 2, size.height / 2}));
             break;
         }
         case Kind::Down:

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Vec2.h"
 #include "engine/hosts/HostOptions.h"
 #include "engine/hosts/ScriptCommand.h"
 
@@ -45,9 +46,12 @@ class HeadlessRunner {
 
   private:
     void launch();
-    // False when the command failed (a screenshot not written), with the reason on err.
+    // False when the command failed (a screenshot not written, no node to press), with the reason
+    // on err.
     bool execute(const ScriptCommand& command, std::ostream& out, std::ostream& err);
     int freeTouchId() const;
+    // One finger down for a frame and up again at the same design point.
+    void tap(Vec2 at);
 
     Application& app_;
     HostOptions options_;

@@ -63,6 +63,11 @@ std::optional<std::string> parseLine(const std::vector<std::string>& w, ScriptCo
         if (!toPoint(w[1], w[2], p))
             return "bad point '" + w[1] + " " + w[2] + "'";
         c.fingers.push_back({0, p});
+    } else if (verb == "press") {
+        if (n != 1)
+            return wrongCount("a node's name");
+        c.kind = Kind::Press;
+        c.text = w[1];
     } else if (verb == "down" || verb == "up" || verb == "move") {
         c.kind = verb == "down" ? Kind::Down : (verb == "up" ? Kind::Up : Kind::Move);
         if (n == 0 || n % 3 != 0 || (c.kind != Kind::Move && n != 3)) {

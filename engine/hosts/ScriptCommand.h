@@ -13,6 +13,7 @@ struct ScriptCommand {
     enum class Kind {
         Wait,
         Tap,
+        Press,
         Down,
         Move,
         Up,
@@ -36,7 +37,7 @@ struct ScriptCommand {
     std::vector<Finger> fingers;  // tap (id unused), down, move, up
     int keyCode = 0;              // key
     std::string key;              // set, setbool
-    std::string text;             // set: the value; screenshot: the file
+    std::string text;             // set: the value; screenshot: the file; press: the node
     bool flag = false;            // setbool
     int sceneType = 0;            // scene
     int sceneArg = 0;

@@ -28,6 +28,14 @@ Size outputSize(SDL_Renderer* renderer) {
     return {float(w), float(h)};
 }
 
+// A window's size is in the system's device-independent pixels, its renderer's in frame pixels.
+PointerTraits pointerTraits(SDL_Window* window, SDL_Renderer* renderer, bool touchScreen) {
+    const Size points = windowSize(window);
+    const Size frame = outputSize(renderer);
+    const float ratio = points.width > 0 && frame.width > 0 ? frame.width / points.width : 1;
+    return {touchScreen || SDL_GetNumTouchDevices() > 0, ratio};
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow() = default;
@@ -63,12 +71,14 @@ bool SdlWindow::open(const Spec& spec) {
         return false;
     }
     backend_ = std::make_unique<SdlRenderBackend>(renderer_);
+    touchScreen_ = spec.touchScreen;
     return true;
 }
 
 bool SdlWindow::launch(Application& app) {
     app.initGLContextAttrs();
     GLView::setDefaultFrameSize(outputSize(renderer_));
+    GLView::setDefaultPointerTraits(pointerTraits(window_, renderer_, touchScreen_));
     if (!app.applicationDidFinishLaunching()) {
         Log::error("the application failed to launch");
         return false;
@@ -95,6 +105,9 @@ void SdlWindow::updateFrameSize() {
     const Size frame = outputSize(renderer_);
     if (view && frame.width > 0 && frame.height > 0 && frame != view->getFrameSize()) {
         view->setFrameSize(frame);
+    }
+    if (view) {
+        view->setPointerTraits(pointerTraits(window_, renderer_, touchScreen_));
     }
     if (input_) {
         input_->setWindowSize(windowSize(window_));
@@ -170,6 +183,7 @@ void SdlWindow::close() {
     input_.reset();
     lifecycle_.reset();
     Director::resetInstance();
+    GLView::setDefaultPointerTraits({});
     backend_.reset();
     if (renderer_) {
         SDL_DestroyRenderer(renderer_);

@@ -18,8 +18,8 @@ class SdlRenderBackend;
 class WindowLifecycle;
 
 // The SDL window a host shows the game in, with its renderer: it launches the application onto
-// the window's frame, keeps the view's frame following the window's size, turns SDL's events
-// into the game's input and life-cycle notifications, and draws each frame.
+// the window's frame, keeps the view's frame and pointer traits following the window, turns SDL's
+// events into the game's input and life-cycle notifications, and draws each frame.
 class SdlWindow {
   public:
     struct Spec {
@@ -31,6 +31,8 @@ class SdlWindow {
         Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
         // Draw in software when no accelerated renderer starts.
         bool softwareFallback = false;
+        // Fingers point on this device, whether or not SDL has seen a touch device yet.
+        bool touchScreen = false;
         // Runs once the window exists, before its renderer is made.
         std::function<void()> beforeRenderer;
     };
@@ -75,6 +77,7 @@ class SdlWindow {
     SceneRenderer sceneRenderer_;
     DrawList list_;
     bool drew_ = false;
+    bool touchScreen_ = false;
 };
 
 }  // namespace engine

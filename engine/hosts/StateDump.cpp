@@ -103,6 +103,10 @@ nlohmann::json StateDump::describeTree(const Node* node) {
     if (d.enabled) {
         j["enabled"] = *d.enabled;
     }
+    if (d.touchMargin) {
+        const auto& [left, bottom, right, top] = *d.touchMargin;
+        j["touchMargin"] = {number(left), number(bottom), number(right), number(top)};
+    }
     if (d.percentage) {
         j["percentage"] = number(*d.percentage);
     }

@@ -272,11 +272,17 @@ void EventDispatcher::beginTouches(const std::vector<TouchPoint>& points) {
         if (cancelled()) {
             continue;
         }
-        bool swallowed = false;
+        // Once swallowed, the touch goes on only to listeners that intercept the touches of the
+        // nodes inside theirs, as far as the swallower's node is one of those.
+        const Node* swallowedBy = nullptr;
         const bool pressesNothing =
             std::find(gestureOnly.begin(), gestureOnly.end(), touch->getId()) != gestureOnly.end();
         for (EventListener* l : pressesNothing ? std::vector<EventListener*>{} : oneByOne) {
             auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
+            if (swallowedBy &&
+                !(listener->interceptsInnerTouches() && isInside(swallowedBy, listener->node_))) {
+                continue;
+            }
             if (!isLive(listener) || !listener->onTouchBegan ||
                 !listener->onTouchBegan(touch, &event)) {
                 if (cancelled()) {
@@ -288,11 +294,11 @@ void EventDispatcher::beginTouches(const std::vector<TouchPoint>& points) {
                 break;
             }
             claims_[touch->getId()].push_back(listener);
-            if (listener->isSwallowTouches()) {
-                swallowed = true;
-                break;
+            if (!swallowedBy && listener->isSwallowTouches()) {
+                swallowedBy = listener->node_;
             }
         }
+        const bool swallowed = swallowedBy != nullptr;
         if (swallowed) {
             swallowed_.insert(touch->getId());
         } else if (!cancelled()) {
@@ -310,6 +316,43 @@ void EventDispatcher::beginTouches(const std::vector<TouchPoint>& points) {
         if (isLive(listener) && listener->onTouchesBegan) {
             listener->onTouchesBegan(unswallowed, &event);
         }
+    }
+}
+
+bool EventDispatcher::isInside(const Node* node, const Node* ancestor) {
+    for (const Node* n = node ? node->getParent() : nullptr; n; n = n->getParent()) {
+        if (n == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void EventDispatcher::takeTouch(const Touch* touch, const EventListener* listener) {
+    if (!touch || !touches_.count(touch->getId())) {
+        return;
+    }
+    {
+        DispatchScope scope(dispatching_);
+        const int id = touch->getId();
+        std::vector<EventListener*> others;
+        std::erase_if(claims_[id], [&others, listener](EventListener* l) {
+            if (l == listener) {
+                return false;
+            }
+            others.push_back(l);
+            return true;
+        });
+        Event event(Event::Type::Touch);
+        for (EventListener* l : others) {
+            auto* other = static_cast<EventListenerTouchOneByOne*>(l);
+            if (isLive(other) && other->onTouchCancelled) {
+                other->onTouchCancelled(touches_.at(id).get(), &event);
+            }
+        }
+    }
+    if (dispatching_ == 0) {
+        sweep();
     }
 }
 

@@ -16,7 +16,9 @@ class Node;
 
 // Delivers touches and keys to listeners in scene-graph order of their nodes, front-most first;
 // several listeners on one node go latest-added first. A listener added during a dispatch hears
-// the next event; one removed during a dispatch is not called again, and freed after it.
+// the next event, and so does one resumed during a dispatch (a screen that gets its keys back
+// from the overlay that heard the key); one removed during a dispatch is not called again, and
+// freed after it.
 // A scene that is being replaced (or ended) hears nothing more, and a touch belongs to the scene
 // it began in: the next scene never hears the rest of it.
 class EventDispatcher {
@@ -52,6 +54,11 @@ class EventDispatcher {
     // whoever hears a touch gets its cancel now, and nobody hears the rest of it. A touch that
     // began in the same event and has not reached its listeners yet is never heard at all.
     void cancelTouches();
+    // Gives a touch to listener alone: every other one-by-one listener that claimed it hears its
+    // cancel now and nothing more of it (a button a list scrolls away from under the finger).
+    // A listener may take a touch in its own onTouchBegan. A touch hidden from all-at-once
+    // listeners stays hidden.
+    void takeTouch(const Touch* touch, const EventListener* listener);
     void dispatchKeyPressed(KeyCode code);
     void dispatchKeyReleased(KeyCode code);
     // Called by the director when a new scene takes over.
@@ -69,6 +76,8 @@ class EventDispatcher {
     // Keeps the books on touches that no listener may hear: they still end in order.
     void trackUnheard(Phase phase, const std::vector<TouchPoint>& points);
     bool isClaimedBy(int id, const EventListener* listener) const;
+    // Whether node lies somewhere below ancestor.
+    static bool isInside(const Node* node, const Node* ancestor);
     std::vector<EventListener*> listenersInOrder(EventListener::Kind kind) const;
     static bool isLive(const EventListener* listener);
     void markRemoved(EventListener* listener);

@@ -45,9 +45,15 @@ class EventListenerTouchOneByOne : public EventListener {
     std::function<void(Touch*, Event*)> onTouchCancelled;
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
+    // Also hears the touches that a listener of a node inside its own node claimed and
+    // swallowed, as a scrolling list hears a finger put down on one of its buttons; with
+    // EventDispatcher::takeTouch it can then have such a touch to itself.
+    void setInterceptsInnerTouches(bool intercepts) { intercepts_ = intercepts; }
+    bool interceptsInnerTouches() const { return intercepts_; }
 
   private:
     bool swallow_ = false;
+    bool intercepts_ = false;
 };
 
 // Gets all touches of one event together, less the ones a one-by-one listener swallowed.

@@ -61,9 +61,7 @@ MenuItem* Menu::itemForTouch(const Touch* touch) const {
             !item->hasInvertibleWorldTransform()) {
             continue;
         }
-        const Size size = item->getContentSize();
-        if (Rect(0, 0, size.width, size.height)
-                .containsPoint(item->convertToNodeSpace(touch->getLocation()))) {
+        if (item->getTouchRect().containsPoint(item->convertToNodeSpace(touch->getLocation()))) {
             return item;
         }
     }

@@ -12,8 +12,9 @@ class MenuItem;
 class Touch;
 
 // A window-sized holder of MenuItems that turns touches into presses. It claims and swallows a
-// touch that begins on one of its visible, enabled items (the front-most one under the finger),
-// and activates the item when that touch lifts over it. It follows one touch at a time.
+// touch that begins in the touch area of one of its visible, enabled items (the front-most one
+// under the finger), and activates the item when that touch lifts in that area. It follows one
+// touch at a time.
 class Menu : public Node {
   public:
     static std::unique_ptr<Menu> create();

@@ -173,14 +173,15 @@ void PageView::onEnter() {
     }
     auto listener = std::make_unique<EventListenerTouchOneByOne>();
     listener->setSwallowTouches(false);
+    listener->setInterceptsInnerTouches(true);
     listener->onTouchBegan = [this](Touch* touch, Event*) { return onTouchBegan(touch); };
     listener->onTouchMoved = [this](Touch* touch, Event*) { onTouchMoved(touch); };
     listener->onTouchEnded = [this](Touch* touch, Event*) {
         onTouchMoved(touch);
-        onTouchEnded(true);
+        onTouchEnded(touch, true);
     };
     // A cancelled touch was taken from the player: it settles, but flicks nothing.
-    listener->onTouchCancelled = [this](Touch*, Event*) { onTouchEnded(false); };
+    listener->onTouchCancelled = [this](Touch* touch, Event*) { onTouchEnded(touch, false); };
     listener_ = static_cast<EventListenerTouchOneByOne*>(
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
             std::move(listener), this));
@@ -191,6 +192,7 @@ void PageView::onExit() {
         Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
         listener_ = nullptr;
     }
+    tracked_.reset();
     // The touch's end will not reach us any more: land on a page now.
     if (dragging_) {
         dragging_ = false;
@@ -199,8 +201,17 @@ void PageView::onExit() {
     Node::onExit();
 }
 
+void PageView::takeTouch(const Touch* touch) {
+    Director::getInstance()->getEventDispatcher()->takeTouch(touch, listener_);
+}
+
+bool PageView::isTurning() const {
+    return scrolling_ && isValidIndex(current_) &&
+           std::abs(container_->getPositionX() - containerXFor(current_)) > kTouchSlop;
+}
+
 bool PageView::onTouchBegan(Touch* touch) {
-    if (dragging_ || !isVisibleInTree() || !hasInvertibleWorldTransform()) {
+    if (tracked_ || !isVisibleInTree() || !hasInvertibleWorldTransform()) {
         return false;
     }
     const Vec2 local = convertToNodeSpace(touch->getLocation());
@@ -208,28 +219,47 @@ bool PageView::onTouchBegan(Touch* touch) {
     if (!Rect(0, 0, size.width, size.height).containsPoint(local)) {
         return false;
     }
-    dragging_ = true;
-    scrolling_ = false;
-    dragStartContainerX_ = container_->getPositionX();
-    dragStartTouchX_ = local.x;
-    dragStartPage_ = current_;
+    // A button that is sliding past is no button to press.
+    if (isTurning()) {
+        takeTouch(touch);
+    }
+    tracked_ = touch->getId();
+    dragging_ = false;
+    touchStartX_ = local.x;
     dragSamples_.clear();
     sampleDrag(local.x);
     return true;
 }
 
 void PageView::onTouchMoved(Touch* touch) {
-    if (!dragging_ || !hasInvertibleWorldTransform()) {
+    if (tracked_ != touch->getId() || !hasInvertibleWorldTransform()) {
         return;
     }
     const Vec2 local = convertToNodeSpace(touch->getLocation());
-    setContainerX(dragStartContainerX_ + local.x - dragStartTouchX_);
     sampleDrag(local.x);
+    if (!dragging_) {
+        const float across = local.x - touchStartX_;
+        if (std::abs(across) <= kTouchSlop) {
+            return;
+        }
+        // The pages follow the finger from where it left the slop, so they do not jump.
+        dragging_ = true;
+        scrolling_ = false;
+        dragStartContainerX_ = container_->getPositionX();
+        dragStartTouchX_ = touchStartX_ + (across < 0 ? -kTouchSlop : kTouchSlop);
+        dragStartPage_ = current_;
+        takeTouch(touch);
+    }
+    setContainerX(dragStartContainerX_ + local.x - dragStartTouchX_);
 }
 
 void PageView::sampleDrag(float x) {
+    // Only movement counts: a finger at rest before it lifts leaves the last move's time.
+    if (!dragSamples_.empty() && dragSamples_.back().x == x) {
+        return;
+    }
     dragSamples_.push_back({clock_, x});
-    // One sample at least kFlickWindow old stays as the base of the speed.
+    // One sample at least kFlickWindow older than the newest stays as the base of the speed.
     while (dragSamples_.size() > 2 &&
            dragSamples_[1].time <= clock_ - kFlickWindow + Action::kTimeEpsilon) {
         dragSamples_.pop_front();
@@ -242,13 +272,22 @@ float PageView::releaseSpeed() const {
     }
     const DragSample& base = dragSamples_.front();
     const DragSample& last = dragSamples_.back();
+    if (clock_ - last.time > kFlickLiftDelay + Action::kTimeEpsilon) {
+        return 0;
+    }
     // Moves reported within one frame are as quick as a frame allows.
     const double seconds = std::max(last.time - base.time, 1.0 / 60);
     return float(double(last.x - base.x) / seconds);
 }
 
-void PageView::onTouchEnded(bool released) {
+void PageView::onTouchEnded(Touch* touch, bool released) {
+    if (tracked_ != touch->getId()) {
+        return;
+    }
+    tracked_.reset();
+    // A tap leaves the list as it was, turning on if it was turning.
     if (!dragging_) {
+        dragSamples_.clear();
         return;
     }
     dragging_ = false;

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -16,18 +17,26 @@ class Touch;
 // with their bottom edges on the view's bottom edge. The view is placed by its bottom-left corner
 // (anchor 0, 0).
 //
-// Dragging inside the window moves the pages with the finger; on release the list settles on the
-// page whose centre is nearest the window's centre. A flick (a release at kFlickSpeed or more)
-// turns at least one page in its direction from the page the drag began on, or was scrolling to,
-// so flicks in a row turn one page each. Menus inside pages are in front of the view and swallow
-// their taps, so a tap on a button does not move the list.
+// A finger that goes down inside the window, on a page's button or anywhere else, drags the pages
+// once it has moved more than kTouchSlop across; from then on the list has the touch to itself,
+// and a button it began on is let go without being pressed, so only a tap presses a button. On
+// release the list settles on the page whose centre is nearest the window's centre. A flick (a
+// release at kFlickSpeed or more over the finger's last kFlickWindow of movement, lifted within
+// kFlickLiftDelay of its last move) turns at least one page in its direction from the page the
+// drag began on, or was turning to, so flicks in a row turn one page each. A finger put down
+// while the list turns lets it turn on, and presses nothing it lands on.
 class PageView : public Node {
   public:
     static constexpr float kDefaultScrollTime = 0.3f;
-    // Points a second over the drag's last kFlickWindow seconds, and points in all.
-    static constexpr float kFlickSpeed = 1000;
+    // Points across a finger may wobble and still tap.
+    static constexpr float kTouchSlop = 10;
+    // Points a second over the drag's last kFlickWindow seconds of movement, and points in all.
+    static constexpr float kFlickSpeed = 500;
     static constexpr double kFlickWindow = 0.1;
     static constexpr float kFlickMinDistance = 20;
+    // Seconds a finger may rest between its last move and its lift and still flick: touch
+    // screens often report the lift a frame or more after the last move.
+    static constexpr double kFlickLiftDelay = 0.1;
 
     static std::unique_ptr<PageView> create();
     PageView();
@@ -47,6 +56,9 @@ class PageView : public Node {
     // Jumps without animation. An index with no page is ignored.
     void setCurrentPageIndex(int index);
     bool isScrolling() const { return scrolling_; }
+    // A finger is down in the window.
+    bool isTracking() const { return tracked_.has_value(); }
+    // That finger has moved past the slop and drags the pages.
     bool isDragging() const { return dragging_; }
 
     // The page indicator is not drawn; the flag is kept for the layouts that set it.
@@ -76,9 +88,14 @@ class PageView : public Node {
     void setContainerX(float x);
     bool onTouchBegan(Touch* touch);
     void onTouchMoved(Touch* touch);
-    void onTouchEnded(bool released);
+    void onTouchEnded(Touch* touch, bool released);
+    // Takes the touch from whatever else holds it, a button the finger went down on.
+    void takeTouch(const Touch* touch);
+    // Whether the container is more than the slop from where its scroll ends.
+    bool isTurning() const;
     void sampleDrag(float x);
-    // The finger's speed along x at release, from the samples of the last kFlickWindow.
+    // The finger's speed along x at release, from the samples of its last kFlickWindow of
+    // movement; 0 when it rested longer than kFlickLiftDelay before lifting.
     float releaseSpeed() const;
 
     Node* container_ = nullptr;
@@ -90,6 +107,8 @@ class PageView : public Node {
     float scrollFrom_ = 0;
     float scrollElapsed_ = 0;
 
+    std::optional<int> tracked_;
+    float touchStartX_ = 0;
     bool dragging_ = false;
     float dragStartContainerX_ = 0;
     float dragStartTouchX_ = 0;

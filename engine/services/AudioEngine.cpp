@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/assets/AssetPrefetcher.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/services/Log.h"
 
@@ -26,17 +27,42 @@ void AudioEngine::checkFile(const std::string& file) {
     Log::warning("missing sound '%s'", file.c_str());
 }
 
-void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+void AudioEngine::startMusic(const std::string& file, bool loop) {
     checkFile(file);
     backend_->playBackgroundMusic(file, loop);
 }
 
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    const unsigned asked = ++musicAsked_;
+    if (FileUtils::getInstance().isFileAtHand(file)) {
+        startMusic(file, loop);
+        return;
+    }
+    const auto request = AssetPrefetcher::getInstance().prefetch(
+        {"", {file}}, AssetPrefetcher::Wait::AsLongAsItTakes, [this, asked, file, loop](bool) {
+            if (asked == musicAsked_) {
+                startMusic(file, loop);
+            }
+        });
+    if (request != 0) {
+        // Until the new music comes, the old does not play on under the new screen.
+        backend_->stopBackgroundMusic(false);
+    }
+}
+
 void AudioEngine::stopBackgroundMusic(bool releaseData) {
+    ++musicAsked_;
     backend_->stopBackgroundMusic(releaseData);
 }
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
                                  float gain) {
+    if (!FileUtils::getInstance().isFileAtHand(file) &&
+        AssetPrefetcher::getInstance().prefetch(
+            {"", {file}}, AssetPrefetcher::Wait::AsLongAsItTakes, nullptr) != 0) {
+        Log::debug("effect '%s' not played: its file has not come yet", file.c_str());
+        return 0;
+    }
     checkFile(file);
     if (!std::isfinite(pitch) || pitch <= 0) {
         Log::warning("effect '%s': pitch %g replaced by 1", file.c_str(), double(pitch));

@@ -10,6 +10,11 @@ namespace engine {
 
 // The game's one door to sound. Files are asset names; a missing one is logged once and the
 // request still goes to the backend, which plays nothing for it.
+//
+// Sound never holds the game back where files come over a network (AssetPrefetcher): music whose
+// file is not there yet starts once it comes, unless other music or a stop was asked for since;
+// an effect whose file is not there yet is not played (late, it would answer nothing), and its
+// file is brought for the next time.
 class AudioEngine {
   public:
     static AudioEngine& getInstance();
@@ -27,9 +32,12 @@ class AudioEngine {
   private:
     AudioEngine();
     void checkFile(const std::string& file);
+    void startMusic(const std::string& file, bool loop);
 
     std::unique_ptr<AudioBackend> backend_;
     std::set<std::string> reportedMissing_;
+    // Counts the music requests and stops; music that comes late starts only if none came since.
+    unsigned musicAsked_ = 0;
 };
 
 }  // namespace engine

@@ -3,42 +3,22 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdint>
-#include <ctime>
-#include <filesystem>
-#include <system_error>
-#include <vector>
 
 #include "engine/services/Log.h"
+#include "engine/services/StoreFile.h"
 
 namespace engine {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kMemoryPath = ":memory:";
 // Opening happens before the first frame and may ride out another program's commit.
 constexpr int kOpenBusyTimeoutMs = 1000;
 // Later calls run inside a frame: a locked file may cost a frame this much, once per episode.
 constexpr int kBusyTimeoutMs = 3;
-// Files SQLite keeps next to a database. They travel with a damaged store: left behind, a stale
-// journal or log would be replayed into the fresh store.
-constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
-constexpr int kMaxAsideNames = 1000;
-constexpr size_t kMaxProblemLength = 200;
 constexpr const char* kTrue = "true";
 constexpr const char* kFalse = "false";
-constexpr const char* kCreateTable =
-    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
-
-// The answers that mean the file itself is broken. Everything else (I/O errors, a full disk, no
-// permission, a lock) says nothing about the values in it, so such a file stays where it is.
-bool isDamage(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
 
 // Resets a cached statement when the call using it ends, so no transaction outlives the call.
 class StatementUse {
@@ -55,192 +35,9 @@ class StatementUse {
     sqlite3_stmt* statement_;
 };
 
-std::string columnText(sqlite3_stmt* statement, int column) {
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    if (text == nullptr) {
-        return {};
-    }
-    return std::string(reinterpret_cast<const char*>(text),
-                       static_cast<size_t>(sqlite3_column_bytes(statement, column)));
-}
-
 int bindText(sqlite3_stmt* statement, int index, const std::string& text) {
     return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
                              SQLITE_STATIC);
-}
-
-// Runs sql to its end, collecting the first column of each row.
-int query(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
-    rows.clear();
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    if (rc != SQLITE_OK) {
-        return rc;
-    }
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        rows.push_back(columnText(statement, 0));
-    }
-    sqlite3_finalize(statement);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-// Checks a freshly opened file before anything is written to it, then makes it a durable store
-// with the kv table. Problems the checks find come back as SQLITE_CORRUPT with problem set.
-int prepareFile(sqlite3* db, const std::string& path, std::string& problem) {
-    std::vector<std::string> rows;
-    int rc = query(db, "PRAGMA quick_check", rows);
-    if (rc != SQLITE_OK) {
-        return rc;
-    }
-    if (rows.size() != 1 || rows[0] != "ok") {
-        problem = "integrity check failed: " + (rows.empty() ? std::string("no answer") : rows[0]);
-        // The report lists every broken cell; the first few lines are enough for the log.
-        std::replace(problem.begin(), problem.end(), '\n', ' ');
-        if (problem.size() > kMaxProblemLength) {
-            problem.resize(kMaxProblemLength);
-            problem += "...";
-        }
-        return SQLITE_CORRUPT;
-    }
-    rc = query(db, "SELECT type FROM sqlite_master WHERE name = 'kv'", rows);
-    if (rc != SQLITE_OK) {
-        return rc;
-    }
-    bool fresh = false;
-    if (rows.empty()) {
-        rc = query(db, "SELECT count(*) FROM sqlite_master", rows);
-        if (rc != SQLITE_OK) {
-            return rc;
-        }
-        if (rows.empty() || rows[0] != "0") {
-            problem = "holds other data and no kv table";
-            return SQLITE_CORRUPT;
-        }
-        fresh = true;
-    } else {
-        rc = query(db,
-                   "SELECT name || ' ' || upper(type) || ' ' || pk FROM pragma_table_info('kv') "
-                   "ORDER BY cid",
-                   rows);
-        if (rc != SQLITE_OK) {
-            return rc;
-        }
-        const std::vector<std::string> expected = {"key TEXT 1", "value TEXT 0"};
-        if (rows != expected) {
-            problem = "kv table has an unexpected layout";
-            return SQLITE_CORRUPT;
-        }
-    }
-
-    rc = query(db, "PRAGMA journal_mode=WAL", rows);
-    if (rc != SQLITE_OK) {
-        return rc;
-    }
-    if (rows.empty() || rows[0] != "wal") {
-        Log::warning("KeyValueStore: %s stays in journal mode %s; sets remain atomic but slower",
-                     path.c_str(), rows.empty() ? "?" : rows[0].c_str());
-    }
-    rc = query(db, "PRAGMA synchronous=FULL", rows);
-    if (rc == SQLITE_OK && fresh) {
-        rc = query(db, kCreateTable, rows);
-    }
-    return rc;
-}
-
-std::string timestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
-bool pathTaken(const std::string& path) {
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    // A name whose state cannot be read counts as taken: it might hold data.
-    return fs::exists(status) || (ec && ec != std::errc::no_such_file_or_directory);
-}
-
-bool nameTaken(const std::string& base) {
-    if (pathTaken(base)) {
-        return true;
-    }
-    return std::any_of(std::begin(kCompanionSuffixes), std::end(kCompanionSuffixes),
-                       [&](const char* suffix) { return pathTaken(base + suffix); });
-}
-
-// Renames the store and its companions to the first free "<path>.damaged-<time>[-N]".
-bool moveAside(const std::string& path, std::string& movedTo, std::string& problem) {
-    const std::string stem = path + ".damaged-" + timestamp();
-    for (int n = 1; n <= kMaxAsideNames; ++n) {
-        const std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
-        if (nameTaken(candidate)) {
-            continue;
-        }
-        std::error_code ec;
-        fs::rename(path, candidate, ec);
-        if (ec) {
-            problem = "cannot rename it to " + candidate + ": " + ec.message();
-            return false;
-        }
-        movedTo = candidate;
-        for (const char* suffix : kCompanionSuffixes) {
-            const std::string companion = path + suffix;
-            if (!pathTaken(companion)) {
-                continue;
-            }
-            fs::rename(companion, candidate + suffix, ec);
-            if (ec) {
-                problem =
-                    "moved it to " + candidate + " but not " + companion + ": " + ec.message();
-                return false;
-            }
-        }
-        return true;
-    }
-    problem = "no free name to move it to";
-    return false;
-}
-
-// A path as the path part of an SQLite "file:" URI.
-std::string uriPath(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri;
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += kHex[byte >> 4];
-            uri += kHex[byte & 0xf];
-        }
-    }
-    return uri;
-}
-
-// The values a file that cannot be opened for writing still shows. Read as immutable: no lock,
-// no companion file is created, nothing is written.
-std::map<std::string, std::string> peek(const std::string& path) {
-    std::map<std::string, std::string> values;
-    if (!pathTaken(path)) {
-        return values;
-    }
-    sqlite3* db = nullptr;
-    const std::string uri = "file:" + uriPath(path) + "?immutable=1";
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &statement, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            values[columnText(statement, 0)] = columnText(statement, 1);
-        }
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return values;
 }
 
 }  // namespace
@@ -270,19 +67,26 @@ bool KeyValueStore::open(const std::string& path) {
     if (attach(path, kOpenBusyTimeoutMs, problem, loaded, fresh)) {
         backing_ = Backing::File;
         path_ = path;
+        seen_ = loaded;
         values_ = std::move(loaded);
         return true;
     }
-    values_ = peek(path);
+    const std::optional<Values> shown = StoreFile(path).peek();
+    values_ = shown.value_or(Values{});
+    seen_ = values_;
     backing_ = Backing::Waiting;
     path_ = kMemoryPath;
     waitingFor_ = path;
     saveFailing_ = true;
+    const std::string start = shown ? "started this session from the " +
+                                          std::to_string(values_.size()) + " values it holds"
+                                    : "cannot read its values either, so started this session "
+                                      "from none";
     Log::error(
-        "KeyValueStore: cannot use %s (%s); left it as it is and started this session from the "
-        "%zu values it shows; keeping the session's values in memory and trying the file again "
-        "with the next change and when the app goes to the background",
-        path.c_str(), problem.c_str(), values_.size());
+        "KeyValueStore: cannot use %s (%s); left it as it is and %s; keeping the session's "
+        "values in memory and trying the file again with the next change and when the app goes "
+        "to the background",
+        path.c_str(), problem.c_str(), start.c_str());
     return false;
 }
 
@@ -293,7 +97,7 @@ bool KeyValueStore::attach(const std::string& path, int busyTimeoutMs, std::stri
     if (attempt == Attempt::Damaged) {
         fresh = true;
         std::string movedTo;
-        if (moveAside(path, movedTo, problem)) {
+        if (StoreFile(path).moveAside(movedTo, problem)) {
             Log::error(
                 "KeyValueStore: %s is damaged (%s); moved it to %s and started a fresh store",
                 path.c_str(), problem.c_str(), movedTo.c_str());
@@ -311,7 +115,7 @@ bool KeyValueStore::retryAttach() {
     Values loaded;
     bool fresh = false;
     // Inside a frame: a file still locked is given up on at once, to be tried again later.
-    if (!attach(waitingFor_, 0, problem, loaded, fresh)) {
+    if (!attach(waitingFor_, lastChance_ ? kOpenBusyTimeoutMs : 0, problem, loaded, fresh)) {
         return false;
     }
     if (fresh) {
@@ -319,23 +123,22 @@ bool KeyValueStore::retryAttach() {
         for (const auto& [key, value] : values_) {
             unsaved_.insert(key);
         }
+        seen_.clear();
     }
-    for (const std::string& key : unsaved_) {
-        loaded[key] = values_.at(key);
-    }
-    values_ = std::move(loaded);
+    takeFromFile(std::move(loaded));
     backing_ = Backing::File;
     path_ = waitingFor_;
     waitingFor_.clear();
     // Still failing until the write succeeds: a lock taken again meanwhile is not waited on.
-    sqlite3_busy_timeout(db_, 0);
+    sqlite3_busy_timeout(db_, lastChance_ ? kOpenBusyTimeoutMs : 0);
     return true;
 }
 
 KeyValueStore::Attempt KeyValueStore::connect(const std::string& path, int busyTimeoutMs,
                                               std::string& problem, Values& loaded) {
     loaded.clear();
-    const bool existed = pathTaken(path);
+    const StoreFile file(path);
+    const bool existed = file.exists();
     int rc =
         sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (db_ == nullptr) {
@@ -349,7 +152,7 @@ KeyValueStore::Attempt KeyValueStore::connect(const std::string& path, int busyT
         rc = sqlite3_busy_timeout(db_, busyTimeoutMs);
     }
     if (rc == SQLITE_OK) {
-        rc = prepareFile(db_, path, problem);
+        rc = file.prepare(db_, problem);
     }
     const auto prepare = [&](const char* sql, sqlite3_stmt** statement) {
         if (rc == SQLITE_OK) {
@@ -371,7 +174,7 @@ KeyValueStore::Attempt KeyValueStore::connect(const std::string& path, int busyT
         problem = sqlite3_errmsg(db_);
     }
     disconnect(path);
-    return existed && isDamage(rc) ? Attempt::Damaged : Attempt::Unavailable;
+    return existed && StoreFile::isDamage(rc) ? Attempt::Damaged : Attempt::Unavailable;
 }
 
 void KeyValueStore::disconnect(const std::string& path) {
@@ -387,6 +190,11 @@ void KeyValueStore::disconnect(const std::string& path) {
 
 void KeyValueStore::close() {
     const bool wantsFile = backing_ == Backing::File || backing_ == Backing::Waiting;
+    // Nothing comes after this save: it rides out another program's commit as the open does.
+    lastChance_ = true;
+    if (db_ != nullptr) {
+        sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+    }
     if (wantsFile && !flush() && !unsaved_.empty()) {
         std::string keys;
         for (const std::string& key : unsaved_) {
@@ -397,9 +205,11 @@ void KeyValueStore::close() {
                    keys.c_str());
     }
     if (db_ != nullptr) {
-        // Passive: folds the log into the file without waiting on other connections.
-        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
-            SQLITE_OK) {
+        // Passive: folds the log into the file without waiting on other connections. Busy means
+        // another connection is folding it already.
+        const int rc =
+            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
             Log::warning("KeyValueStore: checkpoint of %s failed: %s", path_.c_str(),
                          sqlite3_errmsg(db_));
         }
@@ -410,8 +220,10 @@ void KeyValueStore::close() {
     waitingFor_.clear();
     values_.clear();
     unsaved_.clear();
+    seen_.clear();
     saveFailing_ = false;
     readFailing_ = false;
+    lastChance_ = false;
 }
 
 void KeyValueStore::runInMemory() {
@@ -432,7 +244,7 @@ int KeyValueStore::readAll(Values& values) {
     StatementUse use(all_);
     int rc;
     while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
-        values[columnText(all_, 0)] = columnText(all_, 1);
+        values[StoreFile::columnText(all_, 0)] = StoreFile::columnText(all_, 1);
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
@@ -444,7 +256,7 @@ int KeyValueStore::readKey(const std::string& key, std::optional<std::string>& v
         rc = sqlite3_step(get_);
     }
     if (rc == SQLITE_ROW) {
-        value = columnText(get_, 0);
+        value = StoreFile::columnText(get_, 0);
         return SQLITE_OK;
     }
     value.reset();
@@ -453,7 +265,7 @@ int KeyValueStore::readKey(const std::string& key, std::optional<std::string>& v
 
 void KeyValueStore::readFailed(int code, const std::string& what) {
     const std::string problem = what + ": " + sqlite3_errmsg(db_);
-    if (isDamage(code)) {
+    if (StoreFile::isDamage(code)) {
         recover(problem);
         return;
     }
@@ -473,8 +285,10 @@ std::optional<std::string> KeyValueStore::getRaw(const std::string& key) {
             readFailing_ = false;
             if (value) {
                 values_[key] = *value;
+                seen_[key] = *value;
             } else {
                 values_.erase(key);
+                seen_.erase(key);
             }
             return value;
         }
@@ -512,20 +326,64 @@ bool KeyValueStore::flush() {
     return !wantsFile || unsaved_.empty() || save(true);
 }
 
+void KeyValueStore::takeFromFile(Values fromFile) {
+    Values seen = fromFile;
+    for (const std::string& key : unsaved_) {
+        // An unsaved value was set over what the session saw before, not over what is there now.
+        const auto was = seen_.find(key);
+        if (was == seen_.end()) {
+            seen.erase(key);
+        } else {
+            seen[key] = was->second;
+        }
+        fromFile[key] = values_.at(key);
+    }
+    seen_ = std::move(seen);
+    values_ = std::move(fromFile);
+}
+
+std::string KeyValueStore::toWrite(const std::string& key,
+                                   const std::optional<std::string>& theirs) const {
+    const std::string& ours = values_.at(key);
+    const auto seen = seen_.find(key);
+    const std::optional<std::string> base =
+        seen == seen_.end() ? std::nullopt : std::optional<std::string>(seen->second);
+    if (!theirs || theirs == base || !merge_) {
+        return ours;
+    }
+    std::string merged = merge_(key, base, ours, *theirs);
+    if (merged == ours) {
+        return merged;
+    }
+    Log::info(
+        "KeyValueStore: '%s' in %s holds \"%s\", set since this session last saw \"%s\"; "
+        "merged with this session's \"%s\" into \"%s\"",
+        key.c_str(), path_.c_str(), theirs->c_str(), base ? base->c_str() : "nothing", ours.c_str(),
+        merged.c_str());
+    return merged;
+}
+
 int KeyValueStore::writeUnsaved(std::string& problem) {
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         problem = std::string("starting a transaction: ") + sqlite3_errmsg(db_);
     }
+    // Taken into the session only once committed: a failed write is merged afresh next time.
+    Values written;
     for (auto key = unsaved_.begin(); rc == SQLITE_OK && key != unsaved_.end(); ++key) {
-        StatementUse use(set_);
-        rc = bindText(set_, 1, *key);
+        std::optional<std::string> theirs;
+        rc = readKey(*key, theirs);
         if (rc == SQLITE_OK) {
-            rc = bindText(set_, 2, values_.at(*key));
-        }
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(set_);
-            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+            const std::string& value = written[*key] = toWrite(*key, theirs);
+            StatementUse use(set_);
+            rc = bindText(set_, 1, *key);
+            if (rc == SQLITE_OK) {
+                rc = bindText(set_, 2, value);
+            }
+            if (rc == SQLITE_OK) {
+                rc = sqlite3_step(set_);
+                rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+            }
         }
         if (rc != SQLITE_OK) {
             problem = "storing '" + *key + "': " + sqlite3_errmsg(db_);
@@ -540,6 +398,12 @@ int KeyValueStore::writeUnsaved(std::string& problem) {
     // Some failures end the transaction by themselves; the others leave it to be undone here.
     if (!sqlite3_get_autocommit(db_)) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        for (auto& [key, value] : written) {
+            seen_[key] = value;
+            values_[key] = std::move(value);
+        }
     }
     return rc;
 }
@@ -561,7 +425,7 @@ bool KeyValueStore::save(bool mayRecover) {
         unsaved_.clear();
         return true;
     }
-    if (mayRecover && isDamage(rc)) {
+    if (mayRecover && StoreFile::isDamage(rc)) {
         return recover(problem);
     }
     if (!saveFailing_) {
@@ -586,7 +450,7 @@ bool KeyValueStore::recover(const std::string& problem) {
     std::string movedTo;
     std::string trouble;
     Values fresh;
-    if (!moveAside(path, movedTo, trouble)) {
+    if (!StoreFile(path).moveAside(movedTo, trouble)) {
         runInMemory();
         Log::error(
             "KeyValueStore: %s is damaged (%s), and %s; using an in-memory store, progress will "
@@ -608,6 +472,7 @@ bool KeyValueStore::recover(const std::string& problem) {
         path.c_str(), problem.c_str(), movedTo.c_str(), values_.size());
     saveFailing_ = false;
     readFailing_ = false;
+    seen_.clear();
     for (const auto& [key, value] : values_) {
         unsaved_.insert(key);
     }
@@ -650,10 +515,7 @@ std::map<std::string, std::string> KeyValueStore::allValues() {
         const int rc = readAll(fromFile);
         if (rc == SQLITE_OK) {
             readFailing_ = false;
-            for (const std::string& key : unsaved_) {
-                fromFile[key] = values_.at(key);
-            }
-            values_ = std::move(fromFile);
+            takeFromFile(std::move(fromFile));
         } else {
             readFailed(rc, "listing the values");
         }

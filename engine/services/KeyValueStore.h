@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,8 +19,19 @@ namespace engine {
 // file, full disk, another program holding the lock, at open or later) is read back from memory
 // and written with the next set or flush. Only damage moves a file aside (renamed, never
 // overwritten); any other trouble leaves the file as it is. Calls come from one thread.
+//
+// A value is written over the file's only where the file still holds what this session last
+// saw of the key. Where it holds another (another process wrote it, or the session could not
+// read the file when it started), the merge rule says what is written; the session then reads
+// the merged value.
 class KeyValueStore {
   public:
+    // The value to write for `key`, given what this session last saw in the file (`base`,
+    // nullopt when it saw none), what it set since (`ours`) and what the file holds (`theirs`).
+    using MergeRule =
+        std::function<std::string(const std::string& key, const std::optional<std::string>& base,
+                                  const std::string& ours, const std::string& theirs)>;
+
     KeyValueStore() = default;
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -27,12 +39,15 @@ class KeyValueStore {
 
     static KeyValueStore& getInstance();
 
+    // How each key merges; without a rule (the default) the session's value is written.
+    void setMergeRule(MergeRule rule) { merge_ = std::move(rule); }
+
     // Opens (creating if needed) the store at path; ":memory:" gives a throw-away store.
     // A damaged file goes to "<path>.damaged-YYYYmmdd-HHMMSS[-N]" with its companions and a
     // fresh store takes its place. Returns false when the file cannot be used for another reason
     // (full disk, no permission, locked): it is left alone and the session runs in memory,
-    // starting from the values that can still be read from it, until a set or flush finds the
-    // file usable and writes every value set so far.
+    // starting from the values committed to it (read without its locks), until a set or flush
+    // finds the file usable and writes, merged, every value set so far.
     bool open(const std::string& path);
     // Writes what is still unsaved, then closes.
     void close();
@@ -84,6 +99,11 @@ class KeyValueStore {
     void ensureOpen();
     int readAll(Values& values);
     int readKey(const std::string& key, std::optional<std::string>& value);
+    // Takes what was read from the file for the keys the session has no unsaved value of.
+    void takeFromFile(Values fromFile);
+    // The value to write over `theirs`, the file's: the session's, or the merge of the two when
+    // the file changed since the session last saw it.
+    std::string toWrite(const std::string& key, const std::optional<std::string>& theirs) const;
     int writeUnsaved(std::string& problem);
     bool save(bool mayRecover);
     bool recover(const std::string& problem);
@@ -101,10 +121,16 @@ class KeyValueStore {
     // Every value of the session: the file's as read at open and since, with the unsaved ones.
     Values values_;
     std::set<std::string> unsaved_;
+    // The file's values as this session last read or wrote them: what the unsaved ones were
+    // set over.
+    Values seen_;
+    MergeRule merge_;
     // Set from the first failure until the file answers again, so that each trouble is logged
     // once and retries do not wait on a lock.
     bool saveFailing_ = false;
     bool readFailing_ = false;
+    // While closing: the last save waits for a lock as the open does.
+    bool lastChance_ = false;
 };
 
 }  // namespace engine

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -31,13 +30,6 @@ using Values = std::map<std::string, std::string>;
 
 constexpr int kLevels = 150;
 constexpr int kStagesPerRun = 4;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // The stages after `progress` completed ones; past the last level the game is replayed from
 // the first, where only the best scores can change.
@@ -120,9 +112,10 @@ Outcome runGame(const testsupport::TempDir& dir, const std::string& store,
     run.took = Clock::now() - start;
     run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     if (!run.killed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
-        ADD_FAILURE() << "the game failed (status " << status << "): " << readFile(errPath);
+        ADD_FAILURE() << "the game failed (status " << status
+                      << "): " << testsupport::readFile(errPath);
     }
-    std::istringstream lines(readFile(outPath));
+    std::istringstream lines(testsupport::readFile(outPath));
     std::string line;
     // A line cut short by the kill has no newline and does not parse; it is left out.
     while (std::getline(lines, line)) {
@@ -131,7 +124,7 @@ Outcome runGame(const testsupport::TempDir& dir, const std::string& store,
             run.dumped.push_back(dump["store"].get<Values>());
         }
     }
-    run.err = readFile(errPath);
+    run.err = testsupport::readFile(errPath);
     return run;
 }
 

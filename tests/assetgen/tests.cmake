@@ -8,3 +8,6 @@ endforeach()
 foreach(hs_assetgen_test PlistWriterTest AssetCatalogTest)
   target_link_libraries(${hs_assetgen_test} PRIVATE assetgen_lib)
 endforeach()
+
+# The generated levels are checked as the level kit checks any studio's.
+target_link_libraries(LevelAssetsTest PRIVATE levelkit_lib)

@@ -1,9 +1,12 @@
 #include "engine/assets/ImageLoader.h"
 
 #include <SDL2/SDL_image.h>
+#include <jpeglib.h>
+#include <turbojpeg.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -181,7 +184,8 @@ void PrintTo(const DamageCase& c, std::ostream* os) {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-class ImageDamageTest : public ::testing::TestWithParam<DamageCase> {
+// Images loaded the game's way, through the texture cache, from a folder of the test's own.
+class AssetFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         previousRoot_ = engine::FileUtils::getInstance().getSearchRoot();
@@ -193,6 +197,12 @@ class ImageDamageTest : public ::testing::TestWithParam<DamageCase> {
         engine::FileUtils::getInstance().setSearchRoot(previousRoot_);
     }
 
+    testsupport::TempDir dir_;
+    std::string previousRoot_;
+};
+
+class ImageDamageTest : public AssetFolderTest, public ::testing::WithParamInterface<DamageCase> {
+  protected:
     Bytes damaged(const DamageCase& c, const Bytes& intact) const {
         switch (c.damage) {
             case Damage::WrongExtension:
@@ -216,9 +226,6 @@ class ImageDamageTest : public ::testing::TestWithParam<DamageCase> {
         }
         return {};
     }
-
-    testsupport::TempDir dir_;
-    std::string previousRoot_;
 };
 
 TEST_P(ImageDamageTest, ShowsWhatCouldBeReadAndLogsOneLineNamingTheFile) {
@@ -276,6 +283,284 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{Kind::Png, Damage::Empty, Shown::Placeholder, "cannot decode image"},
         DamageCase{Kind::Jpeg, Damage::Empty, Shown::Placeholder, "cannot decode image"}),
     [](const ::testing::TestParamInfo<DamageCase>& test) { return nameOf(test.param); });
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+// An image file of some colour space and the colours a player must see at some of its pixels.
+struct ColourCase {
+    std::string name;
+    const char* extension;
+    Bytes bytes;
+    std::vector<std::pair<std::pair<int, int>, Rgba>> expected;  // (x, y) → colour
+    int tolerance;                                               // per channel
+};
+
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Samples as the bit depth packs them: big-endian, high bits first.
+void packSamples(Bytes& row, const std::vector<uint32_t>& samples, int depth) {
+    uint32_t bits = 0;
+    int held = 0;
+    for (const uint32_t v : samples) {
+        if (depth == 16) {
+            row.insert(row.end(), {uint8_t(v >> 8), uint8_t(v)});
+            continue;
+        }
+        bits = (bits << depth) | v;
+        held += depth;
+        if (held == 8) {
+            row.push_back(uint8_t(bits));
+            bits = 0;
+            held = 0;
+        }
+    }
+    if (held > 0) {
+        row.push_back(uint8_t(bits << (8 - held)));
+    }
+}
+
+// A PNG of any layout, each row's samples given in order, with the palette and transparency
+// chunks its colour type may carry.
+Bytes pngOf(int colourType, int depth, int width, const std::vector<std::vector<uint32_t>>& rows,
+            const Bytes& palette = {}, const Bytes& transparency = {}) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes header;
+    putBigEndian32(header, uint32_t(width));
+    putBigEndian32(header, uint32_t(rows.size()));
+    header.insert(header.end(), {uint8_t(depth), uint8_t(colourType), 0, 0, 0});
+    addChunk(png, "IHDR", header);
+    if (!palette.empty()) {
+        addChunk(png, "PLTE", palette);
+    }
+    if (!transparency.empty()) {
+        addChunk(png, "tRNS", transparency);
+    }
+    Bytes raw;
+    for (const auto& samples : rows) {
+        raw.push_back(0);
+        packSamples(raw, samples, depth);
+    }
+    Bytes packed(compressBound(uLong(raw.size())));
+    uLongf packedSize = packed.size();
+    compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
+    packed.resize(packedSize);
+    addChunk(png, "IDAT", packed);
+    addChunk(png, "IEND", {});
+    return png;
+}
+
+// Greys of every value a bit depth holds, the lowest and the highest among them.
+ColourCase grey(int depth) {
+    const uint32_t top = depth == 16 ? 0xffff : (1u << depth) - 1;
+    const std::vector<uint32_t> samples = {0, top, top / 3, top / 2, top - 1};
+    ColourCase c{"Grey" + std::to_string(depth), ".png", pngOf(0, depth, 5, {samples}), {}, 1};
+    for (int x = 0; x < 5; ++x) {
+        const int v = int(samples[size_t(x)] * 255 / top);
+        c.expected.push_back({{x, 0}, {v, v, v, 255}});
+    }
+    return c;
+}
+
+ColourCase palette(int depth, bool translucent) {
+    const Bytes colours = {200, 40, 40, 10, 160, 90, 30, 60, 220, 250, 250, 240};
+    const Bytes alphas = {255, 0, 128, 64};
+    std::vector<uint32_t> indices = {0, 1, 1, 0, 1};
+    if (depth > 1) {
+        indices = {3, 0, 2, 1, 3};
+    }
+    ColourCase c{
+        std::string(translucent ? "TranslucentPalette" : "Palette") + std::to_string(depth),
+        ".png",
+        pngOf(3, depth, 5, {indices}, colours,
+              translucent ? Bytes(alphas.begin(), alphas.begin() + (depth > 1 ? 4 : 2)) : Bytes{}),
+        {},
+        0};
+    for (int x = 0; x < 5; ++x) {
+        const size_t i = indices[size_t(x)];
+        c.expected.push_back({{x, 0},
+                              {colours[3 * i], colours[3 * i + 1], colours[3 * i + 2],
+                               translucent ? alphas[i] : 255}});
+    }
+    return c;
+}
+
+// Two blocks of flat colour, 16 x 16 each, given as the ink an Adobe file keeps: 255 is none.
+const std::array<std::array<uint8_t, 4>, 2> kAdobeInk = {
+    {{160, 207, 213, 255}, {191, 64, 48, 160}}};
+
+std::vector<uint8_t> cmykPixels(bool inverted) {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            for (const uint8_t v : kAdobeInk[x < 16 ? 0 : 1]) {
+                pixels.push_back(inverted ? v : uint8_t(255 - v));
+            }
+        }
+    }
+    return pixels;
+}
+
+std::vector<std::pair<std::pair<int, int>, Rgba>> cmykColours() {
+    std::vector<std::pair<std::pair<int, int>, Rgba>> out;
+    for (int block = 0; block < 2; ++block) {
+        const auto& s = kAdobeInk[size_t(block)];
+        out.push_back(
+            {{8 + 16 * block, 8}, {s[0] * s[3] / 255, s[1] * s[3] / 255, s[2] * s[3] / 255, 255}});
+    }
+    return out;
+}
+
+// As an art tool exports for print: TurboJPEG writes YCCK with Adobe's marker.
+Bytes ycckJpeg() {
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const std::vector<uint8_t> pixels = cmykPixels(true);
+    EXPECT_EQ(tjCompress2(tj, pixels.data(), 32, 0, 16, TJPF_CMYK, &out, &size, TJSAMP_444, 95, 0),
+              0)
+        << tjGetErrorStr2(tj);
+    Bytes bytes(out, out + size);
+    tjFree(out);
+    tjDestroy(tj);
+    return bytes;
+}
+
+// Plain CMYK through libjpeg, with Adobe's marker (inverted ink) or without (ink as it is).
+Bytes cmykJpeg(bool adobe) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = 32;
+    c.image_height = 16;
+    c.input_components = 4;
+    c.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    c.write_Adobe_marker = adobe ? TRUE : FALSE;
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> pixels = cmykPixels(adobe);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = pixels.data() + size_t(c.next_scanline) * 32 * 4;
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+Bytes greyJpeg() {
+    tjhandle tj = tjInitCompress();
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            pixels.push_back(x < 16 ? 40 : 190);
+        }
+    }
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    EXPECT_EQ(tjCompress2(tj, pixels.data(), 32, 0, 16, TJPF_GRAY, &out, &size, TJSAMP_GRAY, 95, 0),
+              0);
+    Bytes bytes(out, out + size);
+    tjFree(out);
+    tjDestroy(tj);
+    return bytes;
+}
+
+std::vector<ColourCase> colourCases() {
+    std::vector<ColourCase> cases;
+    for (const int depth : {1, 2, 4, 8, 16}) {
+        cases.push_back(grey(depth));
+    }
+    for (const int depth : {1, 2, 4, 8}) {
+        cases.push_back(palette(depth, false));
+        cases.push_back(palette(depth, true));
+    }
+    cases.push_back({"GreyAlpha8",
+                     ".png",
+                     pngOf(4, 8, 2, {{30, 255, 220, 100}}),
+                     {{{0, 0}, {30, 30, 30, 255}}, {{1, 0}, {220, 220, 220, 100}}},
+                     0});
+    cases.push_back({"GreyAlpha16",
+                     ".png",
+                     pngOf(4, 16, 2, {{0x1e00, 0xffff, 0xdc00, 0x6400}}),
+                     {{{0, 0}, {30, 30, 30, 255}}, {{1, 0}, {220, 220, 220, 100}}},
+                     1});
+    cases.push_back({"Rgb16",
+                     ".png",
+                     pngOf(2, 16, 1, {{0xa000, 0xcf00, 0xd500}}),
+                     {{{0, 0}, {160, 207, 213, 255}}},
+                     1});
+    cases.push_back({"Rgba16",
+                     ".png",
+                     pngOf(6, 16, 1, {{0xa000, 0xcf00, 0xd500, 0x8000}}),
+                     {{{0, 0}, {160, 207, 213, 128}}},
+                     1});
+    // One grey, or one colour, marked transparent.
+    cases.push_back({"GreyKeyed8",
+                     ".png",
+                     pngOf(0, 8, 2, {{90, 91}}, {}, {0, 90}),
+                     {{{0, 0}, {0, 0, 0, 0}}, {{1, 0}, {91, 91, 91, 255}}},
+                     0});
+    cases.push_back({"RgbKeyed8",
+                     ".png",
+                     pngOf(2, 8, 2, {{10, 20, 30, 10, 20, 31}}, {}, {0, 10, 0, 20, 0, 30}),
+                     {{{0, 0}, {0, 0, 0, 0}}, {{1, 0}, {10, 20, 31, 255}}},
+                     0});
+    cases.push_back({"AdobeYcckJpeg", ".jpg", ycckJpeg(), cmykColours(), 4});
+    cases.push_back({"AdobeCmykJpeg", ".jpg", cmykJpeg(true), cmykColours(), 4});
+    cases.push_back({"CmykJpeg", ".jpg", cmykJpeg(false), cmykColours(), 4});
+    cases.push_back({"GreyJpeg",
+                     ".jpg",
+                     greyJpeg(),
+                     {{{8, 8}, {40, 40, 40, 255}}, {{24, 8}, {190, 190, 190, 255}}},
+                     3});
+    return cases;
+}
+
+class ImageColourTest : public AssetFolderTest, public ::testing::WithParamInterface<ColourCase> {};
+
+// Whatever the colour space a file is saved in, the texture holds the colours the file means: a
+// fully transparent pixel may hold any colour.
+TEST_P(ImageColourTest, DrawsTheColoursTheFileMeans) {
+    const ColourCase& c = GetParam();
+    const std::string name = c.name + c.extension;
+    testsupport::writeFile(dir_.file(name), std::string(c.bytes.begin(), c.bytes.end()));
+    const testsupport::LogCapture log;
+    const auto texture = engine::TextureCache::getInstance().addImage(name);
+    ASSERT_FALSE(texture->isPlaceholder()) << testing::PrintToString(log.lines());
+    EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
+    const SDL_Surface* s = texture->surface();
+    ASSERT_EQ(s->format->format, Uint32(SDL_PIXELFORMAT_RGBA32));
+    for (const auto& [at, want] : c.expected) {
+        const auto* p =
+            static_cast<const uint8_t*>(s->pixels) + at.second * s->pitch + at.first * 4;
+        const Rgba got{p[0], p[1], p[2], p[3]};
+        const bool same = want.a == 0 ? got.a == 0
+                                      : std::abs(got.r - want.r) <= c.tolerance &&
+                                            std::abs(got.g - want.g) <= c.tolerance &&
+                                            std::abs(got.b - want.b) <= c.tolerance &&
+                                            std::abs(got.a - want.a) <= c.tolerance;
+        EXPECT_TRUE(same) << "pixel (" << at.first << ", " << at.second << ") is " << got
+                          << ", not " << want;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourSpaces, ImageColourTest, ::testing::ValuesIn(colourCases()),
+                         [](const auto& test) { return test.param.name; });
 
 // The limit lies between two real images, one pixel apart.
 TEST(ImageLoaderTest, DecodesUpToTheSideLimitAndRefusesBeyond) {

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -22,21 +20,6 @@ namespace {
 using engine::HostOptions;
 using testsupport::TempDir;
 
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 struct GameExit {
     int status = -1;
     std::string err;
@@ -45,20 +28,21 @@ struct GameExit {
 // Runs the game with the shell prefix (environment, xvfb-run) and the options.
 GameExit runGame(const TempDir& dir, const std::string& prefix,
                  const std::vector<std::string>& options) {
-    std::string cmd = prefix + " " + quote(testsupport::gameBinary());
+    std::string cmd = prefix + " " + testsupport::shellQuoted(testsupport::gameBinary());
     for (const auto& o : options) {
-        cmd += " " + quote(o);
+        cmd += " " + testsupport::shellQuoted(o);
     }
-    cmd += " > /dev/null 2> " + quote(dir.file("err"));
+    cmd += " > /dev/null 2> " + testsupport::shellQuoted(dir.file("err"));
     const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readAll(dir.file("err"))};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testsupport::readFile(dir.file("err"))};
 }
 
 // The X, D-Bus and GL libraries the window brings in keep a few allocations to the end; leaks in
 // the engine's own code show in the headless runs and unit tests.
 std::string sanitizerEnv() {
     const char* asan = std::getenv("ASAN_OPTIONS");
-    return "ASAN_OPTIONS=" + quote(std::string(asan ? asan : "") + ":detect_leaks=0");
+    return "ASAN_OPTIONS=" +
+           testsupport::shellQuoted(std::string(asan ? asan : "") + ":detect_leaks=0");
 }
 
 SDL_Surface* loadRgba(const std::string& path) {
@@ -173,7 +157,7 @@ TEST(DesktopHost, TheGameKeepsItsStoreInItsOwnDataFolder) {
     }
     TempDir dir;
     const GameExit run = runGame(dir,
-                                 "XDG_DATA_HOME=" + quote(dir.path().string()) +
+                                 "XDG_DATA_HOME=" + testsupport::shellQuoted(dir.path().string()) +
                                      " SDL_AUDIODRIVER=dummy " + sanitizerEnv() + " xvfb-run -a",
                                  {"--quit-after", "0.1"});
     ASSERT_EQ(run.status, 0) << run.err;

@@ -183,28 +183,28 @@ TEST_F(DesktopInputTest, EachFingerMotionMovesEveryScreenFingerTogether) {
 }
 
 TEST_F(DesktopInputTest, WheelPinchesTwoFingersAboutThePointerUntilIdle) {
-    // The first finger stays put and the second carries the spread, so the pivot first placed
-    // midway between them is the pointer, and no pan comes with the first finger.
+    // The fingers spread evenly about the pointer: their midpoint, which a pinch holds still, is
+    // the pointer.
     wheel(1, 640, 360);
     wheel(1, 640, 360);
     EXPECT_EQ(take(),
               (Strings{"began " + fingerName(kW0, 412, 384) + " " + fingerName(kW1, 612, 384),
                        "moved " + fingerName(kW0, 412, 384) + " " + fingerName(kW1, 612, 384),
-                       "moved " + fingerName(kW0, 412, 384) + " " + fingerName(kW1, 632, 384),
-                       "moved " + fingerName(kW0, 412, 384) + " " + fingerName(kW1, 652, 384)}));
+                       "moved " + fingerName(kW0, 402, 384) + " " + fingerName(kW1, 622, 384),
+                       "moved " + fingerName(kW0, 392, 384) + " " + fingerName(kW1, 632, 384)}));
     input_->advance(0.2);
     EXPECT_TRUE(take().empty());
     wheel(-1, 640, 360);
     input_->advance(0.2);
     EXPECT_EQ(take(),
-              (Strings{"moved " + fingerName(kW0, 412, 384) + " " + fingerName(kW1, 632, 384)}));
+              (Strings{"moved " + fingerName(kW0, 402, 384) + " " + fingerName(kW1, 622, 384)}));
     input_->advance(0.05);
-    EXPECT_EQ(take(), (Strings{"cancelled " + fingerName(kW0, 412, 384) + " " +
-                               fingerName(kW1, 632, 384)}));
+    EXPECT_EQ(take(), (Strings{"cancelled " + fingerName(kW0, 402, 384) + " " +
+                               fingerName(kW1, 622, 384)}));
     EXPECT_TRUE(dispatcher()->activeTouches().empty());
 
     wheel(0.2f, 640, 360, SDL_MOUSEWHEEL_FLIPPED);
-    EXPECT_EQ(take().back(), "moved " + fingerName(kW0, 412, 384) + " " + fingerName(kW1, 592, 384))
+    EXPECT_EQ(take().back(), "moved " + fingerName(kW0, 422, 384) + " " + fingerName(kW1, 602, 384))
         << "a flipped wheel pinches where a normal one spreads";
 }
 
@@ -216,12 +216,12 @@ TEST_F(DesktopInputTest, WheelStepWithThePointerElsewherePinchesAnewThere) {
     take();
     wheel(1, 100, 100);
     EXPECT_EQ(take(),
-              (Strings{"cancelled " + fingerName(kW0, 412, 384) + " " + fingerName(kW1, 632, 384),
+              (Strings{"cancelled " + fingerName(kW0, 402, 384) + " " + fingerName(kW1, 622, 384),
                        "began " + fingerName(kW0, -20, y) + " " + fingerName(kW1, 180, y),
                        "moved " + fingerName(kW0, -20, y) + " " + fingerName(kW1, 180, y),
-                       "moved " + fingerName(kW0, -20, y) + " " + fingerName(kW1, 200, y)}));
+                       "moved " + fingerName(kW0, -30, y) + " " + fingerName(kW1, 190, y)}));
     wheel(1, 100, 100);
-    EXPECT_EQ(take(), (Strings{"moved " + fingerName(kW0, -20, y) + " " + fingerName(kW1, 220, y)}))
+    EXPECT_EQ(take(), (Strings{"moved " + fingerName(kW0, -40, y) + " " + fingerName(kW1, 200, y)}))
         << "the pointer still: the same fingers spread on";
     EXPECT_EQ(dispatcher()->activeTouches().size(), 2u);
 }
@@ -235,10 +235,10 @@ TEST_F(DesktopInputTest, WheelFingersStartOverAtTheEndOfTheirRange) {
     take();
     wheel(-1, 640, 360);
     EXPECT_EQ(take(),
-              (Strings{"cancelled " + fingerName(kW0, 412, 384) + " " + fingerName(kW1, 452, 384),
+              (Strings{"cancelled " + fingerName(kW0, 492, 384) + " " + fingerName(kW1, 532, 384),
                        "began " + fingerName(kW0, 412, 384) + " " + fingerName(kW1, 612, 384),
                        "moved " + fingerName(kW0, 412, 384) + " " + fingerName(kW1, 612, 384),
-                       "moved " + fingerName(kW0, 412, 384) + " " + fingerName(kW1, 592, 384)}));
+                       "moved " + fingerName(kW0, 422, 384) + " " + fingerName(kW1, 602, 384)}));
 }
 
 TEST_F(DesktopInputTest, WheelWaitsWhileTheButtonDrags) {

@@ -1,9 +1,12 @@
-// Frames of every shape, portrait phones to wide monitors, through the headless runner: no two
-// buttons a player can press overlap on any screen, and frames narrower than the design show it
-// letterboxed with buttons shaped as on a 4:3 screen.
+// Frames of every shape, portrait phones to wide monitors, through the headless runner, which
+// plays a touch screen: no two buttons a player can press overlap on any screen, nor do their
+// touch areas; on a phone held sideways every touch area reaches a fingertip's 44 pixels each
+// way unless its neighbours box it in; and frames narrower than the design show it letterboxed
+// with buttons shaped as on a 4:3 screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,20 @@ struct Box {
     std::string name;
     double minX, minY, maxX, maxY;
 };
+
+// Where a menu item takes touches: what it draws and its touch margin, scaled as it is drawn.
+Box touchBox(const json& item, const std::string& name) {
+    const json& w = item["world"];
+    Box box{name, w[0], w[1], w[2], w[3]};
+    if (item.contains("touchMargin")) {
+        const json& m = item["touchMargin"];
+        const double sx = (box.maxX - box.minX) / std::max(1e-6, item["size"][0].get<double>());
+        const double sy = (box.maxY - box.minY) / std::max(1e-6, item["size"][1].get<double>());
+        box = {name, box.minX - m[0].get<double>() * sx, box.minY - m[1].get<double>() * sy,
+               box.maxX + m[2].get<double>() * sx, box.maxY + m[3].get<double>() * sy};
+    }
+    return box;
+}
 
 bool drawsNothing(const json& item) {
     if (item["opacity"].get<int>() == 0) {
@@ -42,9 +59,8 @@ void collectPressable(const json& n, bool shown, std::vector<Box>& out) {
         return;
     }
     const std::string type = n["type"];
-    const json& w = n["world"];
     if (type.rfind("MenuItem", 0) == 0 && n.value("enabled", false)) {
-        const Box box{n.value("name", type), w[0], w[1], w[2], w[3]};
+        const Box box = touchBox(n, n.value("name", type));
         if (drawsNothing(n) && box.maxX - box.minX >= 1024 && box.maxY - box.minY >= 768) {
             out.clear();
         } else if (box.maxX > box.minX && box.maxY > box.minY) {
@@ -67,6 +83,39 @@ std::vector<std::string> overlaps(const json& dump) {
             if (a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY) {
                 found.push_back(a.name + " / " + b.name);
             }
+        }
+    }
+    return found;
+}
+
+// Buttons whose touch areas are short of a fingertip along an axis without a neighbour's area
+// (or the window's edge) close by on both sides along it.
+std::vector<std::string> shortOfAFingertip(const json& dump, double across, double up) {
+    std::vector<Box> boxes;
+    collectPressable(dump["root"], true, boxes);
+    constexpr double kNear = 1;
+    std::vector<std::string> found;
+    for (const Box& a : boxes) {
+        // The objects hidden in the picture are what the player looks for, not buttons.
+        if (a.name.rfind("objects[", 0) == 0) {
+            continue;
+        }
+        bool left = a.minX <= kNear, right = a.maxX >= 1024 - kNear;
+        bool below = a.minY <= kNear, above = a.maxY >= 768 - kNear;
+        for (const Box& b : boxes) {
+            if (&a == &b) {
+                continue;
+            }
+            const bool besideX = a.minY < b.maxY && b.minY < a.maxY;
+            const bool besideY = a.minX < b.maxX && b.minX < a.maxX;
+            left = left || (besideX && std::abs(a.minX - b.maxX) <= kNear);
+            right = right || (besideX && std::abs(b.minX - a.maxX) <= kNear);
+            below = below || (besideY && std::abs(a.minY - b.maxY) <= kNear);
+            above = above || (besideY && std::abs(b.minY - a.maxY) <= kNear);
+        }
+        if ((a.maxX - a.minX < across - 0.01 && !(left && right)) ||
+            (a.maxY - a.minY < up - 0.01 && !(below && above))) {
+            found.push_back(a.name);
         }
     }
     return found;
@@ -113,7 +162,12 @@ std::vector<Screen> screensAt(const std::string& frame) {
 
     Scenario hidden(options);
     hidden.add("scene 5 1").wait(2.5);
-    screens.push_back({"hidden-object stage", hidden.dump(), {"pauseButton", "hint1Button"}});
+    const json stage = hidden.dump();
+    screens.push_back({"hidden-object stage", stage, {"pauseButton", "hint1Button"}});
+    Scenario paused(options);
+    const Point pause = centreOf(stage, "pauseButton");
+    paused.add("scene 5 1").wait(2.5).tap(pause.x, pause.y).wait(0.5);
+    screens.push_back({"pause overlay", paused.dump(), {"resumeButton", "pauseMenuButton"}});
     findAll(hidden, 1);
     hidden.wait(3.0);
     screens.push_back({"completion panel", hidden.dump(), {"nextButton", "compMenuButton"}});
@@ -121,6 +175,11 @@ std::vector<Screen> screensAt(const std::string& frame) {
     Scenario diff(options);
     diff.add("scene 6 1").wait(2.5);
     screens.push_back({"difference stage", diff.dump(), {"pauseButton", "hintButton"}});
+
+    Scenario rate = startDiff(10, options);
+    findAllDifferences(rate, 10);
+    rate.wait(5.0);
+    screens.push_back({"rate prompt", rate.dump(), {"rateNowButton", "rateLaterButton"}});
     return screens;
 }
 
@@ -175,6 +234,15 @@ TEST(FrameShapeScenarioShot, ATallFrameShowsTheDesignLetterboxed) {
         EXPECT_FALSE(rowIsBlack(y)) << "row " << y << " shows the game";
     }
     SDL_FreeSurface(rgba);
+}
+
+// 44 CSS pixels on an 844 x 390 phone are 53.4 design points across and 86.6 up.
+TEST(FrameShapeScenarioReach, OnAPhoneHeldSidewaysEveryTouchAreaReachesAFingertip) {
+    for (const Screen& screen : screensAt("844x390")) {
+        EXPECT_EQ(shortOfAFingertip(screen.dump, 44 * 1024 / 844.0, 44 * 768 / 390.0),
+                  std::vector<std::string>())
+            << screen.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FrameShapeScenario,

@@ -20,10 +20,11 @@ TEST(ScriptCommand, ParsesEveryCommand) {
         "setbool RateDone true\n"
         "scene 5 12\n"
         "dump\n"
-        "screenshot out.png\n";
+        "screenshot out.png\n"
+        "press levelBox[3]\n";
     std::vector<ScriptCommand> c;
     ASSERT_FALSE(ScriptCommand::parseScript(script, c).has_value());
-    ASSERT_EQ(c.size(), 15u);
+    ASSERT_EQ(c.size(), 16u);
     EXPECT_EQ(c[0].kind, Kind::Wait);
     EXPECT_DOUBLE_EQ(c[0].seconds, 2.5);
     EXPECT_EQ(c[1].fingers.at(0).location, engine::Vec2(10, 20.5f));
@@ -41,6 +42,8 @@ TEST(ScriptCommand, ParsesEveryCommand) {
     EXPECT_EQ(c[12].sceneArg, 12);
     EXPECT_EQ(c[14].text, "out.png");
     EXPECT_EQ(c[14].line, 15);
+    EXPECT_EQ(c[15].kind, Kind::Press);
+    EXPECT_EQ(c[15].text, "levelBox[3]");
 }
 
 TEST(ScriptCommand, ReportsTheFirstBadLine) {
@@ -56,6 +59,7 @@ TEST(ScriptCommand, ReportsTheFirstBadLine) {
                          Case{"key escape\n", "line 1: bad key 'escape'"},
                          Case{"dump now\n", "line 1: 'dump' takes nothing"},
                          Case{"scene x 1\n", "line 1: bad scene type 'x'"},
+                         Case{"press\n", "line 1: 'press' takes a node's name"},
                          Case{"tap nan 1\n", "line 1: bad point 'nan 1'"},
                          // Finite as doubles, but infinite or absurd as float design points.
                          Case{"tap 1e39 1\n", "line 1: bad point '1e39 1'"},

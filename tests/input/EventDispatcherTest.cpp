@@ -167,6 +167,41 @@ TEST_F(EventDispatcherTest, TouchesGoToTheirClaimersAndUnswallowedOnesToAllAtOnc
               (Strings{"front cancelled 2"}));
 }
 
+// A list over its buttons: it hears a touch its button swallowed, a node beside it or an overlay
+// in front keeps theirs from it, and once it takes the touch the button hears its cancel and
+// nothing more.
+TEST_F(EventDispatcherTest, AnInterceptingListenerHearsInnerTouchesAndCanTakeThem) {
+    Node* list = addNode(scene_, 1);
+    Node* button = addNode(addNode(list));
+    Node* beside = addNode(scene_, 2);
+    Node* overlay = addNode(scene_, 3);
+    auto* listListener = static_cast<EventListenerTouchOneByOne*>(
+        listenOneByOne(list, "list", false, [](const Touch*) { return true; }));
+    listListener->setInterceptsInnerTouches(true);
+    listenOneByOne(button, "button", true, [](const Touch* t) { return t->getLocation().x < 100; });
+    listenOneByOne(beside, "beside", true, [](const Touch* t) {
+        return t->getLocation().x >= 200 && t->getLocation().x < 300;
+    });
+    listenOneByOne(overlay, "overlay", true,
+                   [](const Touch* t) { return t->getLocation().y > 500; });
+    listenAllAtOnce(addNode(scene_), "stage");
+
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesBegin, {{1, {50, 10}}}),
+              (Strings{"overlay began 1-", "beside began 1-", "button began 1+", "list began 1+"}));
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesBegin, {{2, {250, 10}}, {3, {50, 600}}}),
+              (Strings{"overlay began 2-", "beside began 2+", "overlay began 3+"}));
+
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesMove, {{1, {40, 10}}}),
+              (Strings{"button moved 1", "list moved 1"}));
+    heard_.clear();
+    dispatcher()->takeTouch(dispatcher()->activeTouches().at(1).get(), listListener);
+    EXPECT_EQ(heard_, Strings{"button cancelled 1"});
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesMove, {{1, {20, 10}}}),
+              (Strings{"list moved 1"}));
+    EXPECT_EQ(send(&EventDispatcher::handleTouchesEnd, {{1, {20, 10}}}), (Strings{"list ended 1"}))
+        << "the button's swallow still hides the touch from the stage";
+}
+
 TEST_F(EventDispatcherTest, RepeatedBeginEndsTheOldTouchAndUnknownIdsAreIgnored) {
     listenOneByOne(scene_, "one", false, [](const Touch*) { return true; });
     dispatcher()->handleTouchesBegin({{4, {10, 10}}});
@@ -250,6 +285,33 @@ TEST_F(EventDispatcherTest, ListenerAddedInADispatchHearsFromTheNextEvent) {
     EXPECT_EQ(releaseKey(), Strings{"first"});
     EXPECT_EQ(releaseKey(), Strings{"added"});
     EXPECT_EQ(dispatcher()->listenerCount(), 1u);
+}
+
+// An overlay that hears the back key and gives the screen below its keys back: that key is the
+// overlay's alone, and the next one, with no frame between, is the screen's.
+TEST_F(EventDispatcherTest, ListenerResumedInADispatchHearsFromTheNextEvent) {
+    Node* backNode = addNode(scene_, 0);
+    listenKeys(backNode, "back");
+    dispatcher()->pauseEventListenersForTarget(backNode);
+    Node* frontNode = addNode(scene_, 1);
+    bool done = false;
+    listenKeys(frontNode, "front", [&] {
+        if (!done) {
+            done = true;
+            dispatcher()->resumeEventListenersForTarget(backNode);
+        }
+    });
+    EXPECT_EQ(releaseKey(), Strings{"front"});
+    EXPECT_EQ(releaseKey(), (Strings{"front", "back"}));
+
+    // Paused again in the dispatch that resumed it: it stays deaf.
+    done = false;
+    dispatcher()->pauseEventListenersForTarget(backNode);
+    listenKeys(frontNode, "front2", [&] {
+        dispatcher()->resumeEventListenersForTarget(backNode);
+        dispatcher()->pauseEventListenersForTarget(backNode);
+    });
+    EXPECT_EQ(releaseKey(), (Strings{"front2", "front"}));
 }
 
 TEST_F(EventDispatcherTest, ASceneOnItsWayOutHearsNothingAndTheNextNeverHearsItsTouches) {

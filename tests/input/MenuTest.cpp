@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
+#include "engine/core/NodeDescription.h"
 #include "engine/core/Scene.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
@@ -183,6 +186,41 @@ TEST_F(MenuTest, ClaimsOnlyTouchesOnAnItemItCanShowAndUse) {
         end(kOn);
         EXPECT_EQ(activated_.size(), c.claims ? 1u : 0u);
     }
+}
+
+// The margin is in the item's own space: it scales with the item, draws nothing, and a finger
+// in it presses the item as one on the item does.
+TEST_F(MenuTest, ATouchMarginWidensWhereTheItemIsPressed) {
+    MenuItem* item = addItem("play");  // x 150..250, y 175..225
+    item->setScaleX(0.5f);             // x 175..225
+    item->setTouchMargin({10, 20, 30, 40});
+    EXPECT_EQ(item->getTouchRect(), engine::Rect(-10, -20, 140, 110));
+    EXPECT_EQ(item->getContentSize(), Size(100, 50));
+    struct Case {
+        Vec2 at;
+        bool presses;
+    };
+    const Case cases[] = {{{170.5f, 200}, true}, {{169, 200}, false},   {{239.5f, 200}, true},
+                          {{241, 200}, false},   {{200, 155.5f}, true}, {{200, 154}, false},
+                          {{200, 264.5f}, true}, {{200, 266}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        activated_.clear();
+        tap(c.at);
+        EXPECT_EQ(activated_.size(), c.presses ? 1u : 0u);
+    }
+    NodeDescription d;
+    item->describe(d);
+    ASSERT_TRUE(d.touchMargin);
+    EXPECT_EQ(*d.touchMargin, (std::array<float, 4>{10, 20, 30, 40}));
+    EXPECT_EQ(d.worldMaxX - d.worldMinX, 50) << "what it draws is unchanged";
+
+    testsupport::LogCapture log;
+    item->setTouchMargin({-1, 0, 0, std::nanf("")});
+    EXPECT_TRUE(item->getTouchMargin().isZero());
+    EXPECT_TRUE(log.contains("refused a touch margin"));
+    item->describe(d = {});
+    EXPECT_FALSE(d.touchMargin);
 }
 
 TEST_F(MenuTest, FrontMostOfOverlappingItemsWins) {

@@ -134,7 +134,7 @@ TEST_F(PageViewTest, ScrollToPageCentresItOverTheScrollTime) {
     }
 }
 
-TEST_F(PageViewTest, DragFollowsTheFingerAndSettlesOnTheNearestPage) {
+TEST_F(PageViewTest, DragFollowsTheFingerPastTheSlopAndSettlesOnTheNearestPage) {
     struct Case {
         float dx;
         int settlesOn;
@@ -146,13 +146,16 @@ TEST_F(PageViewTest, DragFollowsTheFingerAndSettlesOnTheNearestPage) {
         view_->setCurrentPageIndex(1);
         const float start = containerX();
         begin(kViewCentre);
-        EXPECT_TRUE(view_->isDragging());
-        move(kViewCentre + Vec2(c.dx / 4, 5));
+        EXPECT_TRUE(view_->isTracking());
+        move(kViewCentre + Vec2(PageView::kTouchSlop * (c.dx < 0 ? -1 : 1), 5));
+        EXPECT_FLOAT_EQ(containerX(), start) << "within the slop";
         move(kViewCentre + Vec2(c.dx / 2, 20));
-        EXPECT_FLOAT_EQ(containerX(), start + c.dx / 2);
+        const float slop = c.dx < 0 ? PageView::kTouchSlop : -PageView::kTouchSlop;
+        const float held = c.dx == 0 ? start : start + c.dx / 2 + slop;
+        EXPECT_FLOAT_EQ(containerX(), held);
         runSeconds(0.1f);
-        EXPECT_FLOAT_EQ(containerX(), start + c.dx / 2);  // no settling while held
-        end(kViewCentre + Vec2(c.dx, 20));                // the release point counts too
+        EXPECT_FLOAT_EQ(containerX(), held);  // no settling while held
+        end(kViewCentre + Vec2(c.dx, 20));    // the release point counts too
         EXPECT_EQ(view_->getCurrentPageIndex(), c.settlesOn);
         runSeconds(PageView::kDefaultScrollTime);
         EXPECT_FLOAT_EQ(screenCentreOf(c.settlesOn), kViewCentre.x);
@@ -200,15 +203,31 @@ TEST_F(PageViewTest, AFlickTurnsFromThePageItBeganOnThoughAPageComesInFront) {
     EXPECT_EQ(view_->getPages()[size_t(view_->getCurrentPageIndex())]->getName(), "p1");
 }
 
-TEST_F(PageViewTest, NewDragStopsAScroll) {
-    view_->scrollToPage(2);
-    runSeconds(0.1f);
-    begin(kViewCentre);
-    const float held = containerX();
-    runSeconds(0.2f);
-    EXPECT_FLOAT_EQ(containerX(), held);
-    move(kViewCentre + Vec2(-10, 0));
-    EXPECT_FLOAT_EQ(containerX(), held - 10);
+// A finger put down on a turning list lets it turn on; once it drags, the pages follow it from
+// where they are.
+TEST_F(PageViewTest, AFingerDuringATurnLetsItTurnUntilItDrags) {
+    for (const bool drags : {false, true}) {
+        SCOPED_TRACE(drags ? "dragged" : "held and lifted");
+        restart();
+        view_->scrollToPage(2);
+        runSeconds(0.1f);
+        begin(kViewCentre);
+        run(1);
+        const float caught = containerX();
+        if (drags) {
+            move(kViewCentre + Vec2(-PageView::kTouchSlop - 5, 0));
+            EXPECT_FLOAT_EQ(containerX(), caught - 5);
+            runSeconds(0.2f);
+            EXPECT_FLOAT_EQ(containerX(), caught - 5) << "held where the finger is";
+        } else {
+            runSeconds(0.1f);
+            EXPECT_LT(containerX(), caught) << "still turning";
+        }
+        end(kViewCentre + Vec2(drags ? -PageView::kTouchSlop - 5 : 0, 0));
+        runSeconds(PageView::kDefaultScrollTime);
+        EXPECT_EQ(view_->getCurrentPageIndex(), drags ? 1 : 2);
+        EXPECT_FLOAT_EQ(screenCentreOf(view_->getCurrentPageIndex()), kViewCentre.x);
+    }
 }
 
 TEST_F(PageViewTest, ClaimsTouchesInItsVisibleWindowWithoutSwallowing) {
@@ -238,35 +257,47 @@ TEST_F(PageViewTest, ClaimsTouchesInItsVisibleWindowWithoutSwallowing) {
         dispatcher()->addEventListenerWithSceneGraphPriority(std::move(listener), scene_);
         const float start = containerX();
         begin(c.at);
-        EXPECT_EQ(view_->isDragging(), c.claims);
+        EXPECT_EQ(view_->isTracking(), c.claims);
         EXPECT_EQ(behind, 1);
         move(c.at + Vec2(-50, 0));
-        EXPECT_FLOAT_EQ(containerX(), c.claims ? start - 50 : start);
+        EXPECT_FLOAT_EQ(containerX(), c.claims ? start - 50 + PageView::kTouchSlop : start);
         end(c.at + Vec2(-50, 0));
     }
 }
 
-TEST_F(PageViewTest, MenuInsideAPageTakesItsTapsFirst) {
-    int taps = 0;
-    auto item = engine::MenuItem::create([&taps](Node*) { ++taps; });
-    item->setContentSize({100, 50});
-    item->setPosition(100, 50);  // the middle of page 0, which the window shows
-    auto menu = engine::Menu::create();
-    menu->addChild(std::move(item));
-    view_->getPages()[0]->addChild(std::move(menu));
+// A button inside a page takes a tap, and one that wobbles within the slop; a drag past the slop
+// moves the list, and the button is let go unpressed.
+TEST_F(PageViewTest, AButtonInsideAPageTakesTapsAndGivesDragsToTheList) {
+    struct Case {
+        float dx;
+        int taps;
+        int settlesOn;
+    };
+    // The moves come within one frame: a flick.
+    const Case cases[] = {{0, 1, 0}, {-PageView::kTouchSlop, 1, 0}, {-40, 0, 1}, {-150, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        restart();
+        int taps = 0;
+        auto item = engine::MenuItem::create([&taps](Node*) { ++taps; });
+        item->setContentSize({100, 50});
+        item->setPosition(100, 50);  // the middle of page 0, which the window shows
+        auto menu = engine::Menu::create();
+        engine::MenuItem* button = menu->addChild(std::move(item));
+        view_->getPages()[0]->addChild(std::move(menu));
 
-    const float start = containerX();
-    begin(kViewCentre);
-    EXPECT_FALSE(view_->isDragging());
-    end(kViewCentre);
-    EXPECT_EQ(taps, 1);
-
-    begin(kViewCentre);
-    move(kViewCentre + Vec2(-150, 0));
-    end(kViewCentre + Vec2(-150, 0));
-    runSeconds(PageView::kDefaultScrollTime);
-    EXPECT_FLOAT_EQ(containerX(), start);
-    EXPECT_EQ(view_->getCurrentPageIndex(), 0);
+        const float start = containerX();
+        begin(kViewCentre);
+        EXPECT_TRUE(button->isSelected());
+        move(kViewCentre + Vec2(c.dx / 2, 0));
+        move(kViewCentre + Vec2(c.dx, 0));
+        EXPECT_EQ(button->isSelected(), c.taps == 1);
+        EXPECT_FLOAT_EQ(containerX(), c.taps ? start : start + c.dx + PageView::kTouchSlop);
+        end(kViewCentre + Vec2(c.dx, 0));
+        EXPECT_EQ(taps, c.taps);
+        runSeconds(PageView::kDefaultScrollTime);
+        EXPECT_EQ(view_->getCurrentPageIndex(), c.settlesOn);
+    }
 }
 
 TEST_F(PageViewTest, ImageViewPagesAreAsWideAsTheirImages) {

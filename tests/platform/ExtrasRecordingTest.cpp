@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/DesktopShell.h"
 #include "engine/services/HostRequestLog.h"
 #include "platform/Extras.h"
 #include "platform/ExtrasImpl.h"
+#include "platform/ExtrasImplDesktop.h"
 #include "platform/ExtrasImplNull.h"
+#include "platform/ExtrasImplRecording.h"
 
 namespace {
 
@@ -89,6 +92,17 @@ TEST_F(HostRequestLogTest, ExtrasWithoutAnImplementationIgnoresRequests) {
 TEST_F(HostRequestLogTest, WithoutVmOrRecordingTheFactoryPicksTheNullImplementation) {
     game::Extras owner;
     EXPECT_NE(dynamic_cast<game::ExtrasImplNull*>(game::createExtrasObject(&owner).get()), nullptr);
+}
+
+TEST_F(HostRequestLogTest, UnderADesktopWindowTheFactoryPicksItsImplementationUnlessRecording) {
+    game::Extras owner;
+    engine::DesktopShell::setAvailable(true);
+    const auto desktop = game::createExtrasObject(&owner);
+    log_.setRecording(true);
+    const auto recording = game::createExtrasObject(&owner);
+    engine::DesktopShell::setAvailable(false);
+    EXPECT_NE(dynamic_cast<game::ExtrasImplDesktop*>(desktop.get()), nullptr);
+    EXPECT_NE(dynamic_cast<game::ExtrasImplRecording*>(recording.get()), nullptr);
 }
 
 }  // namespace

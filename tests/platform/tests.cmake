@@ -24,3 +24,5 @@ add_custom_command(
 add_custom_target(ExtrasImplAndroidTestClasses DEPENDS ${hs_jni_classes})
 add_dependencies(ExtrasImplAndroidTest ExtrasImplAndroidTestClasses)
 target_link_libraries(ExtrasImplAndroidTest PRIVATE ${JNI_LIBRARIES})
+# The desktop's services open the privacy policy's copy among the generated assets.
+add_dependencies(ExtrasImplDesktopTest assets)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,16 +10,22 @@
 
 namespace screentest {
 
-// Files over a network the test controls: what is in `held` (a group, or a single name) waits
-// until the test ends its request, what is in `refused` fails at once, and everything else is
-// there at once.
+// Files over a network the test controls: a request that covers something in `held` (its group,
+// or one of its names) waits until the test ends it, one that covers something in `refused`
+// fails at once, and every other is there at once. Every request is kept, with what it covered.
 class HeldPrefetcher : public engine::AssetPrefetcher {
   public:
     struct Asked {
         Request id;
-        std::string what;
+        Files files;
+        Wait wait;
         Done done;
         bool open = true;
+
+        bool covers(const std::string& what) const {
+            return files.group == what ||
+                   std::find(files.names.begin(), files.names.end(), what) != files.names.end();
+        }
     };
 
     // Makes a new one the prefetcher the game asks; it lives until the next is set.
@@ -29,14 +36,22 @@ class HeldPrefetcher : public engine::AssetPrefetcher {
         return installed;
     }
 
-    Request prefetch(const std::vector<std::string>& names, Done done) override {
-        return answer(names.size() == 1 ? names[0] : "", std::move(done));
-    }
-    Request prefetchShown(const std::vector<std::string>& names, Done done) override {
-        return prefetch(names, std::move(done));
-    }
-    Request prefetchGroup(const std::string& group, Done done) override {
-        return answer(group, std::move(done));
+    Request prefetch(const Files& files, Wait wait, Done done) override {
+        asked_.push_back({Request(asked_.size() + 1), files, wait, nullptr, false});
+        const auto any = [&](const std::set<std::string>& set) {
+            return std::any_of(set.begin(), set.end(),
+                               [&](const std::string& what) { return asked_.back().covers(what); });
+        };
+        const bool refuse = any(refused);
+        if (refuse || !any(held)) {
+            if (done) {
+                done(!refuse);
+            }
+            return 0;
+        }
+        asked_.back().done = std::move(done);
+        asked_.back().open = true;
+        return asked_.back().id;
     }
     void cancel(Request request) override {
         for (auto& asked : asked_) {
@@ -46,49 +61,35 @@ class HeldPrefetcher : public engine::AssetPrefetcher {
         }
     }
 
-    // Ends the open request for what, as the host does at the start of a frame.
+    // Ends the open request that covers what, as the host does at the start of a frame.
     void end(const std::string& what, bool allThere) {
         for (auto& asked : asked_) {
-            if (asked.open && asked.what == what) {
+            if (asked.open && asked.covers(what)) {
                 asked.open = false;
                 Done done = std::move(asked.done);
-                done(allThere);
+                if (done) {
+                    done(allThere);
+                }
                 return;
             }
         }
     }
     int open(const std::string& what) const {
-        int count = 0;
-        for (const auto& asked : asked_) {
-            count += asked.open && asked.what == what ? 1 : 0;
-        }
-        return count;
+        return int(std::count_if(asked_.begin(), asked_.end(), [&](const Asked& asked) {
+            return asked.open && asked.covers(what);
+        }));
     }
     int asked(const std::string& what) const {
-        int count = 0;
-        for (const auto& asked : asked_) {
-            count += asked.what == what ? 1 : 0;
-        }
-        return count;
+        return int(std::count_if(asked_.begin(), asked_.end(),
+                                 [&](const Asked& asked) { return asked.covers(what); }));
     }
+    // The requests made so far, in order.
+    const std::vector<Asked>& requests() const { return asked_; }
 
     std::set<std::string> held;
     std::set<std::string> refused;
 
   private:
-    Request answer(const std::string& what, Done done) {
-        if (refused.count(what) != 0) {
-            done(false);
-            return 0;
-        }
-        if (held.count(what) == 0) {
-            done(true);
-            return 0;
-        }
-        asked_.push_back({Request(asked_.size() + 1), what, std::move(done)});
-        return asked_.back().id;
-    }
-
     std::vector<Asked> asked_;
 };
 

@@ -323,6 +323,46 @@ TEST_F(ModeScreenTest, ReopeningShowsOnlyTheNewLevel) {
     }
 }
 
+// The grid does not scroll: a finger that leaves a box presses nothing, one that stays on it
+// presses it, and a tap just after a flick across the grid opens the level it lands on.
+TEST_F(ModeScreenTest, DragsAndFlicksOverTheGridPressOnlyWhereTheyLift) {
+    struct Case {
+        float dx;
+        int frames;
+        int tapAfter;  // frames from the lift to a tap on level 8's box; -1: no tap
+        int popupLevel;
+    };
+    std::vector<Case> cases{{-120, 4, -1, 0}, {-30, 3, -1, 3}, {-120, 30, -1, 0}};
+    for (int after = 0; after <= 10; ++after) {
+        cases.push_back({-120, 4, after, 8});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE("dx " + std::to_string(int(c.dx)) + " in " + std::to_string(c.frames) +
+                     " frames, tap after " + std::to_string(c.tapAfter));
+        Director::resetInstance();
+        show(20);
+        run(0.5f);
+        engine::EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+        const engine::Size size = box(2)->getContentSize();
+        const engine::Vec2 from = box(2)->convertToWorldSpace({size.width / 2, size.height / 2});
+        events->handleTouchesBegin({{0, from}});
+        for (int i = 1; i <= c.frames; ++i) {
+            run(1.0f / 60);
+            events->handleTouchesMove(
+                {{0, from + engine::Vec2(c.dx * float(i) / float(c.frames), 0)}});
+        }
+        events->handleTouchesEnd({{0, from + engine::Vec2(c.dx, 0)}});
+        if (c.tapAfter >= 0) {
+            for (int i = 0; i < c.tapAfter; ++i) {
+                run(1.0f / 60);
+            }
+            tap(box(7));
+        }
+        EXPECT_EQ(screen->levelPopup->getScale(), c.popupLevel ? 1 : 0);
+        EXPECT_EQ(screen->selectedLevel, c.popupLevel);
+    }
+}
+
 class ModeScreenLaunch : public ModeScreenTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ModeScreenLaunch, PlayButtonStartsThatStageOfTheLevel) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/DownloadRules.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/MenuItemSprite.h"
@@ -84,14 +85,14 @@ TEST_F(ScreenDownloadTest, PlayWaitsOverTheMenuWhichTheBackKeyGivesBack) {
     EXPECT_TRUE(gc_->sfxEnabled) << "taps under the sign are swallowed";
 
     pressBack();
-    run(0.1f);
     EXPECT_EQ(ScreenDownload::underWay(), nullptr);
     EXPECT_EQ(node("screenDownload"), nullptr);
     EXPECT_EQ(files_->open("scene2"), 0) << "the request is given up";
     EXPECT_FALSE(menu->exitPopup->isVisible()) << "the back key only gave up the wait";
 
+    // A page hands each key to the game as it comes, between frames.
     pressBack();
-    EXPECT_TRUE(menu->exitPopup->isVisible()) << "the menu hears keys again";
+    EXPECT_TRUE(menu->exitPopup->isVisible()) << "the menu hears the very next key";
     pressBack();
     run(1.0f);
 
@@ -218,7 +219,7 @@ TEST_F(ScreenDownloadTest, TheSplashWaitsOnUntilTheMenuFilesCome) {
     EXPECT_NE(ScreenDownload::underWay(), nullptr) << "there is nothing to go back to";
 
     files_->end("scene1", false);
-    run(ScreenDownload::kRetryDelay - 0.2f);
+    run(engine::DownloadRules::kAskAgain - 0.2f);
     EXPECT_EQ(files_->open("scene1"), 0) << "the next try waits a while";
     run(0.3f);
     EXPECT_EQ(files_->open("scene1"), 1) << "a file that failed is asked for again";
@@ -238,7 +239,7 @@ TEST_F(ScreenDownloadTest, AGroupThatFailsAtOnceIsWaitedForAndAskedAgain) {
     EXPECT_EQ(screenLayer(), menu);
     EXPECT_TRUE(signShown()) << "a failure is waited out like a slow file";
     files_->refused.clear();
-    run(ScreenDownload::kRetryDelay);
+    run(engine::DownloadRules::kAskAgain);
     EXPECT_EQ(screenLayer()->getName(), "SelectionScreen");
 }
 

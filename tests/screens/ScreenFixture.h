@@ -19,6 +19,7 @@
 #include "platform/Extras.h"
 #include "support/DirectorFixture.h"
 #include "support/TestPaths.h"
+#include "support/TestSupport.h"
 
 namespace screentest {
 
@@ -70,15 +71,7 @@ class ScreenFixture : public ::testing::Test {
 
     // The first node of that name under root, depth first.
     static engine::Node* findNode(const engine::Node* root, const std::string& name) {
-        for (engine::Node* c : root->getChildren()) {
-            if (c->getName() == name) {
-                return c;
-            }
-            if (engine::Node* found = findNode(c, name)) {
-                return found;
-            }
-        }
-        return nullptr;
+        return testsupport::findChild(root, name);
     }
 
     void pressBack() {

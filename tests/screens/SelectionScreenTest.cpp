@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/LevelNames.h"
 #include "app/SavedKeys.h"
 #include "engine/assets/Texture.h"
 #include "engine/core/LayerColor.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using engine::Director;
+using engine::PageView;
 using game::GameController;
 using game::SelectionScreen;
 using testing::ElementsAre;
@@ -118,6 +120,138 @@ INSTANTIATE_TEST_SUITE_P(Drags, SelectionFlickTest,
                                          Flick{"QuickFlickRightOnTheFirstPage", 240, 4, 1, 0}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Where a finger goes down on the first chapter's page: its play button (150 x 56 points in the
+// middle of the box's lower half) or the box's top left, away from the button.
+enum class From { PlayButton, Box };
+
+class SelectionDragTest : public SelectionScreenTest {
+  protected:
+    void SetUp() override {
+        SelectionScreenTest::SetUp();
+        open(20, GameController::kMainMenu);  // chapters 1 and 2 open, page 0 centred
+        run(0.5f);
+    }
+    void restart() {
+        TearDown();
+        SetUp();
+    }
+
+    engine::Vec2 startOf(From from) {
+        if (from == From::PlayButton) {
+            engine::Node& play = playButton(0);
+            const engine::Size size = play.getContentSize();
+            return play.convertToWorldSpace({size.width / 2, size.height / 2});
+        }
+        return box(0)->convertToWorldSpace({100, 250});
+    }
+
+    // A finger drawn dx points across in even steps a frame apart, lifted where it stopped
+    // `liftAfter` frames after its last move.
+    void drag(engine::Vec2 from, float dx, int frames, int liftAfter) {
+        engine::EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+        events->handleTouchesBegin({{0, from}});
+        for (int i = 1; i <= frames; ++i) {
+            run(kFrame);
+            events->handleTouchesMove({{0, from + engine::Vec2(dx * float(i) / float(frames), 0)}});
+        }
+        for (int i = 0; i < liftAfter; ++i) {
+            run(kFrame);
+        }
+        events->handleTouchesEnd({{0, from + engine::Vec2(dx, 0)}});
+    }
+
+    float shownX() const { return screen_->chapterPageView->getInnerContainer()->getPositionX(); }
+    bool chapterOpened() const { return gc_->currentSceneType == GameController::kLevelSelection; }
+};
+
+// A drag that begins on a chapter's play button moves the list like any other, and lets go of
+// the button once it is more than a fingertip's wobble: only a tap opens the chapter.
+TEST_F(SelectionDragTest, ADragBegunOnTheBoxOrItsPlayButtonScrollsTheList) {
+    struct Case {
+        From from;
+        float dx;
+        int frames;
+        bool opens;
+        int shows;
+    };
+    const Case cases[] = {
+        {From::PlayButton, 0, 0, true, 0},      {From::PlayButton, -6, 3, true, 0},
+        {From::PlayButton, -150, 30, false, 0}, {From::PlayButton, -300, 30, false, 1},
+        {From::PlayButton, -52, 3, false, 1},   {From::Box, -150, 30, false, 0},
+        {From::Box, -300, 30, false, 1},        {From::Box, -52, 3, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from == From::Box ? "box" : "play button") + " dx " +
+                     std::to_string(int(c.dx)) + " in " + std::to_string(c.frames) + " frames");
+        restart();
+        const float start = shownX();
+        engine::EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+        const engine::Vec2 from = startOf(c.from);
+        events->handleTouchesBegin({{0, from}});
+        for (int i = 1; i <= c.frames; ++i) {
+            run(kFrame);
+            events->handleTouchesMove(
+                {{0, from + engine::Vec2(c.dx * float(i) / float(c.frames), 0)}});
+        }
+        if (!c.opens) {
+            EXPECT_NEAR(shownX(), start + c.dx + PageView::kTouchSlop, 0.01)
+                << "the list follows the finger once past the slop";
+        }
+        events->handleTouchesEnd({{0, from + engine::Vec2(c.dx, 0)}});
+        EXPECT_EQ(chapterOpened(), c.opens);
+        if (!chapterOpened()) {
+            run(1);
+            EXPECT_EQ(centredPage(), c.shows);
+        }
+    }
+}
+
+// The speed of a release is the finger's over its last tenth of a second of movement, however
+// late the lift is reported after it.
+TEST_F(SelectionDragTest, AFlickFromTheBoxOrThePlayButtonTurnsAPageHoweverLateTheLift) {
+    for (const From from : {From::PlayButton, From::Box}) {
+        for (const float speed : {400.0f, 800.0f, 1200.0f, 2000.0f}) {
+            for (int liftAfter = 0; liftAfter <= 3; ++liftAfter) {
+                SCOPED_TRACE(std::string(from == From::Box ? "box" : "play button") + ", " +
+                             std::to_string(int(speed)) + " points a second, lifted " +
+                             std::to_string(liftAfter) + " frames late");
+                restart();
+                drag(startOf(from), -speed * 4 * kFrame, 4, liftAfter);
+                // The next screen would take this one's place.
+                if (chapterOpened()) {
+                    ADD_FAILURE() << "the chapter opened";
+                    continue;
+                }
+                run(1);
+                EXPECT_EQ(centredPage(), speed >= 800 ? 1 : 0);
+            }
+        }
+    }
+}
+
+// A tap while the list turns neither sends it back nor presses what passes under the finger.
+TEST_F(SelectionDragTest, ATapDuringATurnLetsItTurn) {
+    for (const From tapped : {From::PlayButton, From::Box}) {
+        for (int after = 0; after <= 10; ++after) {
+            SCOPED_TRACE(std::string(tapped == From::Box ? "box" : "play button") + ", " +
+                         std::to_string(after) + " frames after the flick");
+            restart();
+            const engine::Vec2 spot = startOf(tapped);
+            drag(startOf(From::Box), -800 * 4 * kFrame, 4, 0);
+            for (int i = 0; i < after; ++i) {
+                run(kFrame);
+            }
+            tapAt(spot);
+            if (chapterOpened()) {
+                ADD_FAILURE() << "the chapter opened";
+                continue;
+            }
+            run(1);
+            EXPECT_EQ(centredPage(), 1);
+        }
+    }
+}
+
 struct Progress {
     int level;
     int openChapters;
@@ -131,7 +265,7 @@ TEST_P(SelectionLockTest, ProgressOpensChaptersAndPicksThePageFromTheMainMenu) {
     const Progress p = GetParam();
     open(p.level, GameController::kMainMenu);
     ASSERT_EQ(screen_->chapterPageView->getPages().size(), 15u);
-    for (int i = 0; i < SelectionScreen::kChapterCount; ++i) {
+    for (int i = 0; i < game::LevelNames::kChapterCount; ++i) {
         const bool locked = i >= p.openChapters;
         SCOPED_TRACE("chapter index " + std::to_string(i));
         EXPECT_EQ(box(i)->getChildByName("chapterLock") != nullptr, locked);
@@ -154,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SelectionLockTest,
 // The thumbnail fills the box's window as the picture did, drawn at its own size.
 TEST_F(SelectionScreenTest, EveryChapterShowsItsFirstLevelsThumbnailInTheBoxWindow) {
     open(0, GameController::kMainMenu);
-    for (int chapter = 0; chapter < SelectionScreen::kChapterCount; ++chapter) {
+    for (int chapter = 0; chapter < game::LevelNames::kChapterCount; ++chapter) {
         const auto* thumb =
             static_cast<engine::Sprite*>(findNode(box(chapter), "chapterThumbnail"));
         ASSERT_NE(thumb, nullptr);

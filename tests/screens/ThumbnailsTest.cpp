@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/LevelNames.h"
+#include "engine/assets/DownloadRules.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scene.h"
 #include "engine/nodes/Sprite.h"
@@ -41,7 +42,7 @@ TEST_F(ThumbnailsTest, AFailedPictureIsAskedForAgainUntilItComes) {
     Director::getInstance()->runWithScene(std::move(scene));
     run(0.1f);
     files_->end(file_, false);
-    run(game::Thumbnails::kRetryDelay - 0.5f);
+    run(engine::DownloadRules::kAskAgain - 0.5f);
     EXPECT_EQ(files_->open(file_), 0) << "the next try waits a while";
     EXPECT_EQ(thumb->getTexture(), nullptr);
     run(0.6f);
@@ -62,7 +63,7 @@ TEST_F(ThumbnailsTest, NoTryOnceTheScreenHasGone) {
     files_->end(file_, false);
     thumbnails.reset();
     Director::getInstance()->replaceScene(engine::Scene::create());
-    run(game::Thumbnails::kRetryDelay + 1);
+    run(engine::DownloadRules::kAskAgain + 1);
     EXPECT_EQ(files_->asked(file_), 1);
 }
 

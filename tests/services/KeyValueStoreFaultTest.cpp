@@ -1,20 +1,17 @@
 // The store on real files that fail the way a player's can: a full disk, a read-only file or
 // folder, another program holding the lock, damage that only shows once the store is in use.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
-#include <sstream>
 
 #include "engine/services/KeyValueStore.h"
 #include "support/ScratchDisk.h"
+#include "support/StoreLockHolder.h"
+#include "support/StoreValues.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -24,6 +21,7 @@ using engine::KeyValueStore;
 using testsupport::LogCapture;
 using testsupport::ScratchDisk;
 using testsupport::TempDir;
+using LockHolder = testsupport::StoreLockHolder;
 using Values = std::map<std::string, std::string>;
 
 // What a player has saved before the trouble starts.
@@ -32,27 +30,8 @@ const Values kSaved = {{"level", "7"},
                        {"3_sub_score1", "1200"},
                        {"gameCounter", "4"}};
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void save(const std::string& path, const Values& values) {
-    KeyValueStore store;
-    ASSERT_TRUE(store.open(path));
-    for (const auto& [key, value] : values) {
-        ASSERT_TRUE(store.setStringForKey(key, value));
-    }
-}
-
-// The values a fresh start finds in the file.
-Values nextStart(const std::string& path) {
-    KeyValueStore store;
-    EXPECT_TRUE(store.open(path));
-    return store.allValues();
-}
+const auto save = testsupport::saveValues;
+const auto nextStart = testsupport::nextStartValues;
 
 // Moved-aside stores in the folder (companions left out).
 std::vector<std::string> movedAside(const std::string& storePath) {
@@ -79,79 +58,6 @@ Values with(Values values, const Values& changes) {
     }
     return values;
 }
-
-// Another process that takes a lock on the store and holds it until released, or for at most
-// maxHoldMs. It is forked before the test opens the file: a child must not inherit a live
-// SQLite connection to the file it locks.
-class LockHolder {
-  public:
-    enum class Kind {
-        Writer,     // a write transaction: others may read but not write
-        Exclusive,  // exclusive locking: others may not even read
-    };
-
-    LockHolder(const std::string& path, Kind kind, int maxHoldMs) {
-        int go[2];
-        int ready[2];
-        if (pipe(go) != 0 || pipe(ready) != 0) {
-            return;
-        }
-        child_ = fork();
-        if (child_ == 0) {
-            close(go[1]);
-            close(ready[0]);
-            hold(path, kind, maxHoldMs, go[0], ready[1]);
-        }
-        close(go[0]);
-        close(ready[1]);
-        go_ = go[1];
-        ready_ = ready[0];
-    }
-    ~LockHolder() { release(); }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-
-    // True once the child holds the lock.
-    bool lock() {
-        char c = 0;
-        return child_ > 0 && write(go_, "g", 1) == 1 && read(ready_, &c, 1) == 1 && c == '1';
-    }
-    void release() {
-        if (child_ <= 0) {
-            return;
-        }
-        close(go_);
-        close(ready_);
-        waitpid(child_, nullptr, 0);
-        child_ = -1;
-    }
-
-  private:
-    [[noreturn]] static void hold(const std::string& path, Kind kind, int maxHoldMs, int go,
-                                  int ready) {
-        char c = 0;
-        if (read(go, &c, 1) != 1) {
-            _exit(1);
-        }
-        sqlite3* db = nullptr;
-        const char* sql = kind == Kind::Writer ? "BEGIN IMMEDIATE"
-                                               : "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                                                 "SELECT count(*) FROM kv";
-        const bool locked = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-                            sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (write(ready, locked ? "1" : "0", 1) != 1 || !locked) {
-            _exit(1);
-        }
-        pollfd released{go, POLLIN, 0};
-        poll(&released, 1, maxHoldMs);
-        // Exiting drops the locks; the transaction never wrote anything.
-        _exit(0);
-    }
-
-    pid_t child_ = -1;
-    int go_ = -1;
-    int ready_ = -1;
-};
 
 // A store file on a small disk of its own, holding the player's values.
 class StoreOnDiskTest : public testing::Test {
@@ -186,7 +92,7 @@ class OpenFaultTest : public StoreOnDiskTest, public testing::WithParamInterface
 };
 
 TEST_P(OpenFaultTest, LeavesTheFileAloneAndRunsTheSessionInMemoryFromItsValues) {
-    const std::string bytes = readFile(path);
+    const std::string bytes = testsupport::readFile(path);
     GetParam().begin(disk, path, holder);
     ASSERT_FALSE(HasFatalFailure());
 
@@ -205,7 +111,7 @@ TEST_P(OpenFaultTest, LeavesTheFileAloneAndRunsTheSessionInMemoryFromItsValues) 
 
     GetParam().end(disk, holder);
     EXPECT_TRUE(movedAside(path).empty());
-    EXPECT_TRUE(readFile(path) == bytes) << "the file was changed";
+    EXPECT_TRUE(testsupport::readFile(path) == bytes) << "the file was changed";
     EXPECT_EQ(nextStart(path), kSaved);
 }
 
@@ -344,6 +250,8 @@ struct LaunchLock {
     const char* journalMode;
     LockHolder::Kind kind;
     LaterSave save;
+    // A writer lets the file be read: the store opens on it, and only its sets wait.
+    bool opens;
 };
 
 void PrintTo(const LaunchLock& lock, std::ostream* os) {
@@ -367,7 +275,7 @@ TEST_P(LockedAtLaunchTest, TheSessionsValuesReachTheFileOnceItIsFree) {
 
     KeyValueStore store;
     LogCapture log;
-    EXPECT_FALSE(store.open(path));
+    EXPECT_EQ(store.open(path), GetParam().opens);
     EXPECT_EQ(store.getIntegerForKey("gameCounter"), 4);
     EXPECT_FALSE(store.setIntegerForKey("gameCounter", 5)) << "the launch count waits in memory";
     EXPECT_FALSE(store.setIntegerForKey("level", 8));
@@ -394,19 +302,148 @@ TEST_P(LockedAtLaunchTest, TheSessionsValuesReachTheFileOnceItIsFree) {
     }
     store.close();
     EXPECT_FALSE(log.contains("not saved")) << testing::PrintToString(log.lines());
-    EXPECT_EQ(linesWith(log, "cannot use " + path), 1) << testing::PrintToString(log.lines());
+    const char* complaint = GetParam().opens ? "progress is not being saved" : "cannot use ";
+    EXPECT_EQ(linesWith(log, complaint), 1) << testing::PrintToString(log.lines());
     EXPECT_EQ(nextStart(path), expected);
     EXPECT_TRUE(movedAside(path).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Locks, LockedAtLaunchTest,
-                         testing::Values(LaunchLock{"RollbackJournalWriterThenNextSet", "DELETE",
-                                                    LockHolder::Kind::Writer, LaterSave::NextSet},
-                                         LaunchLock{"RollbackJournalWriterThenFlush", "DELETE",
-                                                    LockHolder::Kind::Writer, LaterSave::Flush},
-                                         LaunchLock{"ExclusiveThenClose", "WAL",
-                                                    LockHolder::Kind::Exclusive, LaterSave::Close}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Locks, LockedAtLaunchTest,
+    testing::Values(LaunchLock{"RollbackJournalWriterThenNextSet", "DELETE",
+                               LockHolder::Kind::Writer, LaterSave::NextSet, true},
+                    LaunchLock{"RollbackJournalWriterThenFlush", "DELETE", LockHolder::Kind::Writer,
+                               LaterSave::Flush, true},
+                    LaunchLock{"ExclusiveThenClose", "WAL", LockHolder::Kind::Exclusive,
+                               LaterSave::Close, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The values a session starts from when another process holds the file at launch are those
+// committed to it, wherever SQLite keeps them: a killed run's commits still in the write-ahead
+// log count; a writer's transaction whose pages are already in a rollback-journal file does not.
+struct NewestBesideTheFile {
+    const char* name;
+    const char* journalMode;
+    LockHolder::Kind kind;
+    Values killedRunSets;  // a run killed before the lock is taken, setting these
+    Values committed;      // what the file's true values are then
+};
+
+void PrintTo(const NewestBesideTheFile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NewestBesideTheFileTest : public testing::TestWithParam<NewestBesideTheFile> {
+  protected:
+    TempDir dir;
+    const std::string path = dir.file("player.db");
+};
+
+TEST_P(NewestBesideTheFileTest, TheSessionStartsFromTheCommittedValuesAndCountsOnThem) {
+    const NewestBesideTheFile& c = GetParam();
+    save(path, kSaved);
+    setJournalMode(path, c.journalMode);
+    ASSERT_FALSE(HasFatalFailure());
+    if (!c.killedRunSets.empty()) {
+        ASSERT_TRUE(testsupport::setAndDie(path, c.killedRunSets));
+    }
+    LockHolder holder(path, c.kind, 60000);
+    ASSERT_TRUE(holder.lock());
+    ASSERT_NE(testsupport::fileAlone(path), c.committed)
+        << "the file alone shows its true values: the case shows nothing";
+
+    KeyValueStore store;
+    LogCapture log;
+    EXPECT_FALSE(store.open(path));
+    EXPECT_EQ(store.allValues(), c.committed);
+    EXPECT_TRUE(log.contains("started this session from the " + std::to_string(c.committed.size()) +
+                             " values it holds"))
+        << testing::PrintToString(log.lines());
+    const int starts = store.getIntegerForKey("gameCounter") + 1;
+    EXPECT_FALSE(store.setIntegerForKey("gameCounter", starts));
+    holder.release();
+
+    EXPECT_TRUE(store.flush());
+    store.close();
+    EXPECT_EQ(nextStart(path), with(c.committed, {{"gameCounter", std::to_string(starts)}}));
+    EXPECT_TRUE(movedAside(path).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JournalModes, NewestBesideTheFileTest,
+    testing::Values(NewestBesideTheFile{"WriteAheadLog",
+                                        "WAL",
+                                        LockHolder::Kind::Exclusive,
+                                        {{"level", "8"}, {"gameCounter", "5"}},
+                                        with(kSaved, {{"level", "8"}, {"gameCounter", "5"}})},
+                    NewestBesideTheFile{
+                        "RollbackJournal", "DELETE", LockHolder::Kind::SpilledWriter, {}, kSaved}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// What another process writes while the session cannot reach the file meets what the session set
+// over its older view: the merge rule gets both with that view, keys the session did not set
+// take the file's value, and a key the file did not change takes the session's.
+enum class Blocked { AtLaunch, InPlay };
+
+class MergeTest : public testing::TestWithParam<Blocked> {
+  protected:
+    TempDir dir;
+    const std::string path = dir.file("player.db");
+};
+
+TEST_P(MergeTest, WhatTheFileGotMeanwhileIsMergedWithWhatTheSessionSet) {
+    save(path, kSaved);
+    const bool atLaunch = GetParam() == Blocked::AtLaunch;
+    LockHolder holder(path, atLaunch ? LockHolder::Kind::Exclusive : LockHolder::Kind::Writer,
+                      60000);
+    KeyValueStore store;
+    struct Call {
+        std::string key;
+        std::optional<std::string> base;
+        std::string ours;
+        std::string theirs;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    store.setMergeRule([&](const std::string& key, const std::optional<std::string>& base,
+                           const std::string& ours, const std::string& theirs) {
+        calls.push_back({key, base, ours, theirs});
+        return ours + "+" + theirs;
+    });
+    if (atLaunch) {
+        ASSERT_TRUE(holder.lock());
+        EXPECT_FALSE(store.open(path));
+    } else {
+        ASSERT_TRUE(store.open(path));
+        ASSERT_TRUE(holder.lock());
+    }
+    EXPECT_FALSE(store.setIntegerForKey("level", 8));
+    EXPECT_FALSE(store.setIntegerForKey("3_sub_score1", 1300));
+    EXPECT_FALSE(store.setBoolForKey("RateDone", true));
+    holder.release();
+    {
+        KeyValueStore other;
+        ASSERT_TRUE(other.open(path));
+        ASSERT_TRUE(other.setIntegerForKey("level", 9));
+        ASSERT_TRUE(other.setIntegerForKey("gameCounter", 6));
+    }
+
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(calls, (std::vector<Call>{{"level", "7", "8", "9"}}));
+    const Values merged = with(
+        kSaved,
+        {{"level", "8+9"}, {"3_sub_score1", "1300"}, {"RateDone", "true"}, {"gameCounter", "6"}});
+    EXPECT_EQ(store.allValues(), merged);
+    EXPECT_TRUE(store.setIntegerForKey("level", 10)) << "the file holds what the session saw";
+    EXPECT_EQ(calls.size(), 1u);
+    store.close();
+    EXPECT_EQ(nextStart(path), with(merged, {{"level", "10"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, MergeTest, testing::Values(Blocked::AtLaunch, Blocked::InPlay),
+                         [](const auto& param) {
+                             return param.param == Blocked::AtLaunch ? "AtLaunch" : "InPlay";
+                         });
 
 // The file the session could not open at launch turns out damaged once it is free: the fresh
 // store that takes its place gets what the session started from as well as what it set.
@@ -463,7 +500,7 @@ void damageKeyIndex(const std::string& path) {
     sqlite3_finalize(statement);
     sqlite3_close(db);
 
-    std::string bytes = readFile(path);
+    std::string bytes = testsupport::readFile(path);
     const size_t page = (root - 1) * pageSize;
     ASSERT_EQ(bytes[page], 0x0a) << "the index fits one leaf page";
     const int cells = (static_cast<unsigned char>(bytes[page + 3]) << 8) |
@@ -493,7 +530,7 @@ TEST(DamageFoundInUseTest, MovesTheFileAsideAndKeepsTheSessionsValuesInAFreshSto
     save(path, kSaved);
     damageKeyIndex(path);
     ASSERT_FALSE(HasFatalFailure());
-    const std::string bytes = readFile(path);
+    const std::string bytes = testsupport::readFile(path);
 
     KeyValueStore store;
     LogCapture log;
@@ -502,7 +539,7 @@ TEST(DamageFoundInUseTest, MovesTheFileAsideAndKeepsTheSessionsValuesInAFreshSto
     EXPECT_EQ(store.getStringForKey("level"), "7");
     const std::vector<std::string> aside = movedAside(path);
     ASSERT_EQ(aside.size(), 1u) << testing::PrintToString(log.lines());
-    EXPECT_TRUE(readFile(aside[0]) == bytes) << "the moved file was changed";
+    EXPECT_TRUE(testsupport::readFile(aside[0]) == bytes) << "the moved file was changed";
     EXPECT_EQ(linesWith(log, path + " is damaged"), 1) << testing::PrintToString(log.lines());
     EXPECT_TRUE(log.contains("malformed"));
     EXPECT_TRUE(log.contains(aside[0]));

@@ -10,10 +10,8 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include "support/TestSupport.h"
@@ -25,13 +23,6 @@ using engine::KeyValueStore;
 using testsupport::LogCapture;
 using testsupport::TempDir;
 using testsupport::writeFile;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // First column of each row of sql, run on a connection of its own.
 std::vector<std::string> rawQuery(const std::string& path, const char* sql) {
@@ -245,7 +236,7 @@ std::string healthyStore(const TempDir& dir) {
             store.setStringForKey("key" + std::to_string(i), std::string(200, 'v'));
         }
     }
-    const std::string bytes = readFile(source);
+    const std::string bytes = testsupport::readFile(source);
     EXPECT_GT(bytes.size(), 40000u);
     return bytes;
 }
@@ -265,7 +256,7 @@ std::string scribbledStore(const TempDir& dir) {
 std::string databaseFrom(const TempDir& dir, const char* sql) {
     const std::string source = dir.file("source.db");
     rawQuery(source, sql);
-    return readFile(source);
+    return testsupport::readFile(source);
 }
 
 std::string otherApplication(const TempDir& dir) {
@@ -292,9 +283,9 @@ TEST_P(DamagedStoreTest, IsMovedAsideUntouchedAndReplacedByAnEmptyStore) {
     ASSERT_TRUE(store.open(path));
     const std::vector<std::string> aside = movedAside();
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readFile(aside[0]), bytes);
+    EXPECT_EQ(testsupport::readFile(aside[0]), bytes);
     if (GetParam().withStaleLog) {
-        EXPECT_EQ(readFile(aside[0] + "-wal"), staleLog);
+        EXPECT_EQ(testsupport::readFile(aside[0] + "-wal"), staleLog);
     }
     EXPECT_TRUE(log.contains(path + " is damaged")) << testing::PrintToString(log.lines());
     EXPECT_TRUE(log.contains(aside[0]));
@@ -324,8 +315,8 @@ TEST_F(KeyValueStoreTest, SecondDamagedOpenKeepsTheFirstMovedAsideFile) {
 
     const std::vector<std::string> aside = movedAside();
     ASSERT_EQ(aside.size(), 2u);
-    EXPECT_EQ(readFile(aside[0]), "first damaged store");
-    EXPECT_EQ(readFile(aside[1]), "second damaged store");
+    EXPECT_EQ(testsupport::readFile(aside[0]), "first damaged store");
+    EXPECT_EQ(testsupport::readFile(aside[1]), "second damaged store");
 }
 
 bool readValue(int fd, int& value) {

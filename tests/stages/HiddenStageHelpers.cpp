@@ -6,7 +6,15 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/GameController.h"
 #include "engine/assets/FileUtils.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/core/Scene.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/nodes/MenuItemSprite.h"
+#include "engine/services/KeyValueStore.h"
+#include "stages/HiddenPlay.h"
 #include "stages/LevelPoints.h"
 #include "stages/TargetPlacement.h"
 #include "support/TestPaths.h"
@@ -38,6 +46,59 @@ std::vector<Point> objectPositions(int level) {
         out.push_back({p.x, p.y});
     }
     return out;
+}
+
+game::StageLayer* openLiveScene(int type, int level) {
+    engine::KeyValueStore::getInstance().open(":memory:");
+    engine::FileUtils::getInstance().setSearchRoot(testsupport::assetDir());
+    engine::Director* director = engine::Director::getInstance();
+    auto view = engine::GLView::createWithFrameSize("test", kWindow);
+    view->setDesignResolutionSize(kWindow.width, kWindow.height,
+                                  engine::ResolutionPolicy::ExactFit);
+    director->setOpenGLView(std::move(view));
+    director->runWithScene(engine::Scene::create());
+    game::GameController::getInstance()->createScene(type, level, 0);
+    for (int i = 0; i < 130; ++i) {
+        director->mainLoop(1.0f / 60);
+    }
+    return static_cast<game::StageLayer*>(director->getRunningScene()->getChildren().front());
+}
+
+game::HiddenPlay* openLiveStage(int level) {
+    return static_cast<game::HiddenPlay*>(openLiveScene(game::GameController::kHiddenStage, level));
+}
+
+void findAllLive(game::StageLayer* stage, int level) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::EventDispatcher& events = *director->getEventDispatcher();
+    auto tap = [&](engine::Vec2 p) {
+        events.handleTouchesBegin({{0, p}});
+        director->mainLoop(1.0f / 60);
+        events.handleTouchesEnd({{0, p}});
+        director->mainLoop(1.0f / 60);
+    };
+    auto* hidden = dynamic_cast<game::HiddenPlay*>(stage);
+    if (!hidden) {
+        for (int i = 0; i < int(game::LevelPoints::kPerStage); ++i) {
+            const Point p = differenceSpot(level, i);
+            tap({p.x, p.y});
+        }
+        return;
+    }
+    const auto objects = objectPositions(level);
+    for (int round = 0; round < 40 && !stage->isOver(); ++round) {
+        for (int i = 0; i < game::HiddenPlay::kObjectCount; ++i) {
+            const engine::Node* entry = hidden->listItems[size_t(i)];
+            if (entry && entry->isVisible() && entry->getScale() > 0.5f) {
+                tap({objects[size_t(i)].x, objects[size_t(i)].y});
+                break;
+            }
+        }
+        for (int f = 0; f < 30; ++f) {
+            director->mainLoop(1.0f / 60);
+        }
+    }
+    EXPECT_TRUE(stage->isOver()) << "level " << level << " not won";
 }
 
 std::vector<int> listedObjects(const json& dump) {

@@ -8,6 +8,11 @@
 #include "support/Scenario.h"
 #include "support/TestSupport.h"
 
+namespace game {
+class HiddenPlay;
+class StageLayer;
+}  // namespace game
+
 namespace stagetest {
 
 using nlohmann::json;
@@ -36,6 +41,15 @@ json findAll(Scenario& s, int level);
 
 // A point on the picture that is far from every object and from the HUD.
 Point emptySpot(int level);
+
+// Scene type 5 or 6 of level n built in this process on a 1024 x 768 window, its banner gone
+// and its clock running; Director::resetInstance() ends it.
+game::StageLayer* openLiveScene(int type, int level);
+// The same for level n's hidden-object stage.
+game::HiddenPlay* openLiveStage(int level);
+// Taps every listed object of the live hidden-object stage, or every difference of the live
+// difference stage of level n, until the stage is won.
+void findAllLive(game::StageLayer* stage, int level);
 
 // The generated assets seen through a temp folder of links, where single files can be
 // replaced by other contents.

@@ -4,17 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/GameController.h"
-#include "engine/assets/FileUtils.h"
 #include "engine/core/Director.h"
-#include "engine/core/GLView.h"
-#include "engine/core/Scene.h"
 #include "engine/hosts/DesktopInput.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/services/KeyValueStore.h"
 #include "stages/HiddenPlay.h"
 #include "stages/HiddenStageHelpers.h"
-#include "support/TestPaths.h"
 
 namespace {
 
@@ -45,18 +39,7 @@ Vec2 pointerAwayFromObjects(const game::HiddenPlay& stage) {
 }
 
 game::HiddenPlay* openLevelOne() {
-    engine::KeyValueStore::getInstance().open(":memory:");
-    engine::FileUtils::getInstance().setSearchRoot(testsupport::assetDir());
-    Director* director = Director::getInstance();
-    auto view = engine::GLView::createWithFrameSize("test", {1024, 768});
-    view->setDesignResolutionSize(1024, 768, engine::ResolutionPolicy::ExactFit);
-    director->setOpenGLView(std::move(view));
-    director->runWithScene(engine::Scene::create());
-    game::GameController::getInstance()->createScene(game::GameController::kHiddenStage, 1, 0);
-    for (int i = 0; i < 130; ++i) {
-        director->mainLoop(1.0f / 60);
-    }
-    return static_cast<game::HiddenPlay*>(director->getRunningScene()->getChildren().front());
+    return stagetest::openLiveStage(1);
 }
 
 // Notches away from the player zoom in; negative ones zoom out.
@@ -134,8 +117,8 @@ TEST(WheelZoom, ZoomsAboutThePointerWhereItIsNowNotWhereItWas) {
     }
 }
 
-// Two fingers put down on a zoomed-in picture hold it still, then zoom it about their midpoint,
-// whether a one-finger drag came between or they follow the last pinch at once.
+// Two fingers put down on a zoomed-in picture hold it still, then zoom it keeping the spot between
+// them between them, whether a one-finger drag came between or they follow the last pinch at once.
 TEST(WheelZoom, TwoFingersPlacedAnewOnAZoomedPictureHoldItStill) {
     for (const bool dragBetween : {true, false}) {
         SCOPED_TRACE(dragBetween ? "after a one-finger drag" : "right after the last pinch");
@@ -167,7 +150,7 @@ TEST(WheelZoom, TwoFingersPlacedAnewOnAZoomedPictureHoldItStill) {
         dispatcher.handleTouchesMove({{0, left}, {1, right + Vec2(40, 0)}});
         EXPECT_NEAR(stage->sceneLayer->getScale(), 1.8, 1e-3);
         now = stage->sceneLayer->convertToWorldSpace(underCentre);
-        EXPECT_NEAR(now.x, centre.x, 1.0) << "spread by 40 points";
+        EXPECT_NEAR(now.x, centre.x + 20, 1.0) << "spread by 40 points, the midpoint 20 along";
         EXPECT_NEAR(now.y, centre.y, 1.0) << "spread by 40 points";
         dispatcher.handleTouchesEnd({{1, right + Vec2(40, 0)}});
         dispatcher.handleTouchesEnd({{0, left}});

@@ -10,6 +10,7 @@ const char* sourceDir();        // the work tree
 const char* fuzzDir();          // the fuzz targets' seeds and kept findings
 const char* gameBinary();       // the game executable
 const char* monkeyBinary();     // the monkey executable
+const char* levelkitBinary();   // the level kit
 const char* jniTestClasses();   // the stand-in host activities, compiled
 const char* renderActualDir();  // where frames that miss their reference are written
 

@@ -2,6 +2,9 @@
 
 #include <fstream>
 #include <random>
+#include <sstream>
+
+#include "engine/core/Node.h"
 
 namespace testsupport {
 
@@ -42,6 +45,33 @@ bool LogCapture::contains(const std::string& fragment) const {
 void writeFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
     out << content;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string shellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (const char c : s) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+engine::Node* findChild(const engine::Node* root, const std::string& name) {
+    for (engine::Node* c : root->getChildren()) {
+        if (c->getName() == name) {
+            return c;
+        }
+        if (engine::Node* found = findChild(c, name)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace testsupport

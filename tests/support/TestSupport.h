@@ -6,6 +6,10 @@
 
 #include "engine/services/Log.h"
 
+namespace engine {
+class Node;
+}
+
 namespace testsupport {
 
 // A fresh folder under the system temp dir, removed with the object.
@@ -36,5 +40,12 @@ class LogCapture {
 };
 
 void writeFile(const std::string& path, const std::string& content);
+// The file's bytes; empty when it cannot be read.
+std::string readFile(const std::string& path);
+// `s` as one word of a POSIX shell command line, whatever it holds.
+std::string shellQuoted(const std::string& s);
+
+// The first node of that name below root in a live tree, depth first, or null.
+engine::Node* findChild(const engine::Node* root, const std::string& name);
 
 }  // namespace testsupport

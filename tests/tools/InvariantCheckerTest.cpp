@@ -88,6 +88,25 @@ void removeNode(json& node, const std::string& name) {
     }
 }
 
+// The centre of a node of the dump, as "x y" for a script line.
+std::string centreOf(const json& dump, const std::string& name) {
+    const DumpTree tree(dump);
+    const DumpTree::Node* node = tree.find(name);
+    if (!node) {
+        throw std::runtime_error("no node " + name);
+    }
+    const engine::Vec2 p = tree.worldCentre(*node);
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+// A line with "@NAME" in place of the point: the centre of that node in the level selection.
+std::string resolve(const std::string& line) {
+    const size_t at = line.find('@');
+    return at == std::string::npos
+               ? line
+               : line.substr(0, at) + centreOf(dumps().at("levels"), line.substr(at + 1));
+}
+
 json ad() {
     return json{{"op", "showAd"}, {"arg", 2}, {"t", 1}};
 }
@@ -125,6 +144,8 @@ class InvariantCheckerTest : public ::testing::TestWithParam<Case> {
         };
         take("selection", {"wait 2.5", "scene 2 0", "wait 0.5"});
         take("levels", {"scene 3 0", "wait 0.5"});
+        const std::string box = centreOf(dumps().at("levels"), "levelBox[0]");
+        take("popup", {("tap " + box).c_str(), "wait 1"});
         take("ready", {"scene 5 3", "wait 0.5"});
         take("hidden", {"wait 2.6"});
         take("diff", {"scene 6 3", "wait 2.6"});
@@ -146,7 +167,7 @@ TEST_P(InvariantCheckerTest, ReportsTheFault) {
             step.change(dump);
         }
         auto after = std::make_unique<DumpTree>(dump);
-        last = checker.check(step.line, &scenes[step.scene], before.get(), *after);
+        last = checker.check(resolve(step.line), &scenes[step.scene], before.get(), *after);
         if (i + 1 < c.steps.size()) {
             ASSERT_TRUE(last.empty())
                 << "step " << i << ": " << last.front().invariant << ": " << last.front().what;
@@ -179,6 +200,29 @@ void differencesFound(json& d, int n) {
         at(d, "leftBoxes[" + std::to_string(i) + "]")["tag"] = 1;
     }
     at(d, "foundLabel")["text"] = std::to_string(n) + "/10";
+}
+
+// Nine differences of stage 3-2 found, "level" at 5: the next find wins the stage.
+void oneToGo(json& d) {
+    differencesFound(d, 9);
+    d["store"]["level"] = "5";
+}
+
+// The router's record of the change that brought the level selection.
+void cameFrom(json& d, int previous) {
+    d["scene"]["current"] = 3;
+    d["scene"]["previous"] = previous;
+}
+
+// The back key on the stage, and the level selection it asks for, with its ad.
+const Step kBackKey{"key back", "hidden", [](json& d) { d["host"].push_back(ad()); }};
+const Step kToLevels{"wait 0.1", "levels", [](json& d) { cameFrom(d, 5); }, 2};
+
+// Stage 3-2 won at this event, saved as it should be: its best score, and "level" from 5 to 6.
+void wonDifferences(json& d) {
+    differencesFound(d, 10);
+    d["store"]["level"] = "6";
+    d["store"]["3_sub_score2"] = "1500";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -228,17 +272,21 @@ INSTANTIATE_TEST_SUITE_P(
                }}},
              ""},
         Case{"progress rises by one at the stage's last find",
-             {{"wait 1", "diff",
-               [](json& d) {
-                   differencesFound(d, 9);
-                   d["store"]["level"] = "5";
-               }},
-              {"tap 500 400", "diff",
-               [](json& d) {
-                   differencesFound(d, 10);
-                   d["store"]["level"] = "6";
-               }}},
+             {{"wait 1", "diff", oneToGo}, {"tap 500 400", "diff", wonDifferences}},
              ""},
+        Case{"a won stage saved only at its panel",
+             {{"wait 1", "diff", oneToGo},
+              {"tap 500 400", "diff", [](json& d) { oneToGo(d), differencesFound(d, 10); }}},
+             "win-saves"},
+        Case{"the clock runs on after the last find",
+             {{"wait 1", "diff", oneToGo},
+              {"tap 500 400", "diff", wonDifferences},
+              {"wait 0.5", "diff",
+               [](json& d) {
+                   wonDifferences(d);
+                   clockAt(d, "02:55");
+               }}},
+             "clock-stops"},
         Case{"a best score falls",
              {{"wait 1", "hidden", [](json& d) { d["store"]["3_sub_score1"] = "900"; }},
               {"wait 1", "hidden", [](json& d) { d["store"]["3_sub_score1"] = "810"; }}},
@@ -266,18 +314,30 @@ INSTANTIATE_TEST_SUITE_P(
              {{"wait 1", "hidden",
                [](json& d) { at(d, "sceneLayer")["world"] = {3, 0, 1027, 768}; }}},
              "picture-covers"},
-        Case{"one level selection with its ad", {kPlaying,
-                                                 {"key back", "hidden",
-                                                  [](json& d) { d["host"].push_back(ad()); }},
-                                                 {"wait 0.1", "levels", nullptr, 2}},
-             ""},
+        Case{"one level selection with its ad", {kPlaying, kBackKey, kToLevels}, ""},
         Case{"three back keys build three level selections",
-             {kPlaying,
-              {"key back", "hidden", [](json& d) { d["host"].push_back(ad()); }},
-              {"key back", "hidden", [](json& d) { d["host"].push_back(ad()); }},
-              {"key back", "hidden", [](json& d) { d["host"].push_back(ad()); }},
-              {"wait 0.1", "levels", nullptr, 2}},
+             {kPlaying, kBackKey, kBackKey, kBackKey, kToLevels},
              "ad-per-build"},
+        Case{"the router records a change that never ran",
+             {kPlaying,
+              {"tap 500 400", "hidden", nullptr},
+              {"wait 0.1", "levels",
+               [](json& d) {
+                   d["host"].push_back(ad());
+                   cameFrom(d, 6);
+               },
+               2}},
+             "scene-route"},
+        Case{"a finger held as the popup opens lifts to nothing",
+             {kPlaying, kBackKey, kToLevels, {"down 3 @levelBox[1]", "levels", nullptr, 2},
+              {"tap @levelBox[0]", "popup", nullptr, 2}, {"up 3 @levelBox[1]", "popup", nullptr, 2}},
+             ""},
+        Case{"a finger held as the popup opens presses a level below it",
+             {kPlaying, kBackKey, kToLevels, {"down 3 @levelBox[1]", "levels", nullptr, 2},
+              {"tap @levelBox[0]", "popup", nullptr, 2},
+              {"up 3 @levelBox[1]", "popup",
+               [](json& d) { at(d, "popupTitleLabel")["text"] = "2"; }, 2}},
+             "overlay-shuts"},
         Case{"a switch loses its key",
              {{"wait 1", "hidden", [](json& d) { d["store"]["isSFXEnable"] = "true"; }}},
              "store"},

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,13 +14,6 @@
 namespace {
 
 using json = nlohmann::json;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 int runMonkey(const std::string& args, const std::string& out) {
     const std::string cmd =
@@ -39,14 +30,14 @@ TEST(MonkeyReplayTest, TheRunnerReplaysTheScriptIntoTheSameState) {
                             " --final-dump " + state,
                         dir.file("out")),
               0)
-        << readFile(dir.file("out"));
+        << testsupport::readFile(dir.file("out"));
 
-    const testsupport::GameRun replay =
-        testsupport::GameRun::run(readFile(script), {"--seed", "11", "--frame", "1280x720"});
+    const testsupport::GameRun replay = testsupport::GameRun::run(
+        testsupport::readFile(script), {"--seed", "11", "--frame", "1280x720"});
     ASSERT_EQ(replay.status, 0) << replay.err;
     ASSERT_FALSE(replay.dumps.empty());
     const json& replayed = replay.dumps.back();
-    const json monkey = json::parse(readFile(state));
+    const json monkey = json::parse(testsupport::readFile(state));
     for (const char* part : {"time", "scene", "ended", "store", "root"}) {
         EXPECT_EQ(replayed[part], monkey[part]) << part;
     }
@@ -58,12 +49,12 @@ TEST(MonkeyReplayTest, AReplayStopsAtTheLineThatBreaksARule) {
     testsupport::writeFile(script,
                            "# monkey seed=4 frame=1024x768\n"
                            "wait 2.5\n"
-                           "tap 512 260\n"
+                           "press playButton\n"
                            "wait 1\n"
                            "set level 7\n"
                            "wait 1\n");
     EXPECT_EQ(runMonkey("--replay " + script, dir.file("out")), 1);
-    const std::string out = readFile(dir.file("out"));
+    const std::string out = testsupport::readFile(dir.file("out"));
     EXPECT_NE(out.find("event 4: level-step"), std::string::npos) << out;
 }
 
@@ -76,12 +67,12 @@ TEST(MonkeyReplayTest, AGameThatEndsBeforeTheEventsFailsTheRun) {
                            "wait 2.5\n"
                            "key back\n"
                            "wait 2\n"
-                           "tap 412 334\n"
+                           "press exitYesButton\n"
                            "wait 0.5\n"
                            "wait 1\n"
                            "wait 1\n");
     EXPECT_EQ(runMonkey("--replay " + script, dir.file("out")), 1);
-    const std::string out = readFile(dir.file("out"));
+    const std::string out = testsupport::readFile(dir.file("out"));
     EXPECT_NE(out.find("runs-to-the-end: the game ended with 2 of 7 events still to run"),
               std::string::npos)
         << out;

@@ -89,7 +89,7 @@ describe('storage and progress', {skip}, () => {
       assert.equal(await game.page.locator('#storage-notice').count(), 0, 'closed');
       await game.clickNode('backButton');
       await game.waitForScene(1);
-      assert.deepEqual(await game.evaluate('hs.notices'), ['storage'], 'said once');
+      assert.deepEqual(await game.evaluate('hs.pageNotices'), ['storage'], 'said once');
     });
   });
 
@@ -129,7 +129,7 @@ describe('storage and progress', {skip}, () => {
       await game.clickNode('playButton');
       await game.waitForScene(2);
       assert.equal(await game.evaluate('hsPersistCalls'), 0, 'asked once for good');
-      assert.deepEqual(await game.evaluate('hs.notices'), []);
+      assert.deepEqual(await game.evaluate('hs.pageNotices'), []);
     });
   });
 });

@@ -126,7 +126,7 @@ export function playerPaths(engine) {
       // A browser that offers no way to keep a site's storage (WebKit) may clear it: the player
       // is told how to keep it, at the menu.
       if (!(await tab.evaluate('Boolean(navigator.storage && navigator.storage.persist)'))) {
-        await tab.waitUntil("hs.notices.includes('keep')", 'the notice on keeping progress');
+        await tab.waitUntil("hs.pageNotices.includes('keep')", 'the notice on keeping progress');
         assert.ok(await tab.evaluate(contrastOf('#keep-notice p')) >= 4.5, 'the notice reads');
         mkdirSync(out, {recursive: true});
         writeFileSync(join(out, `keep-notice-${engine}.png`), await tab.screenshot());
@@ -143,7 +143,7 @@ export function playerPaths(engine) {
       tab = next;
       await tab.navigate(tab.url + '?seed=1');
       await tab.waitForScene(1);
-      assert.deepEqual(await tab.evaluate('hs.notices'), [], 'what was said is not said again');
+      assert.deepEqual(await tab.evaluate('hs.pageNotices'), [], 'what was said is not said again');
       await toFirstStage(tab);
       assert.deepEqual(await tab.pageProblems(), []);
     });

@@ -133,15 +133,18 @@ describe('the web version', {skip}, () => {
     t.diagnostic(`first frame ${figures.msToSplashFrame} ms, main menu ${figures.msToMainMenu} ms, ` +
                  `${figures.bytesBeforeSplash} bytes before the splash ` +
                  `(${figures.rawBytesBeforeSplash} uncompressed), wasm ${figures.wasmBytes} bytes`);
-    // Level files are named by level, or by chapter and slot (tools/web/build.sh).
-    const levelFile = /^\/assets\/([0-9]+_[0-9]+(_[a-z]+)?\.(jpg|plist|png)|[0-9]+_ObjectPoints\.plist|diff(Bg|Point)[0-9]+\.(jpg|plist))$/;
-    assert.deepEqual(game.server.sent.filter((r) => levelFile.test(r.path)), [],
+    // The asset generator's list of level files, as the build ships it.
+    const levelFiles = new Set(readFileSync(join(site, 'level-files.txt'), 'utf8').split(/\s+/)
+      .filter((word) => word && !/^[0-9]+$/.test(word)).map((name) => '/assets/' + name));
+    assert.ok(levelFiles.has('/assets/1_1.jpg'));
+    assert.deepEqual(game.server.sent.filter((r) => levelFiles.has(r.path)), [],
                      'no level file before the first level screen');
     assert.deepEqual(menu.frame, [1024, 768]);
 
-    // Music is asked for at once, but the browser holds the sound back until a gesture.
-    assert.ok(game.audio.some((call) => call.op === 'bgm' && call.file === 'screens.mp3'),
-              `music asked for: ${JSON.stringify(game.audio)}`);
+    // The menu does not wait for its music, which starts once it has come; the browser holds the
+    // sound back until a gesture.
+    await game.waitFor(() => game.audio.some((call) => call.op === 'bgm' && call.file === 'screens.mp3'),
+                       'the menu\'s music');
     const audio = await game.evaluate('hsAudio.contexts.map((c) => c.states)');
     assert.equal(audio.length, 1, 'one audio context');
     assert.equal(audio[0].at(-1), 'suspended');

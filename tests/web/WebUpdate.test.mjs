@@ -1,6 +1,7 @@
 // A new build put in place of the one a player has kept: the open page goes on with the old build
 // whole, and the new one takes over once no page of the old one is open, keeping the level files
-// the player had that it holds unchanged and fetching the changed ones afresh.
+// the player had that it holds unchanged and fetching the changed ones afresh before it does, so
+// that they play offline. ServiceWorker.test.mjs runs the worker alone under node.
 //
 //   tools/web/build.sh && node --test tests/web/
 import assert from 'node:assert/strict';
@@ -109,7 +110,7 @@ describe('a new build of the web version', {skip}, () => {
         assert.equal(await pageBuild(), null, 'the old page');
         assert.ok(await checkForNewWorker(game), 'the new build waits');
         // The open page, on its main menu, says that a new version is ready.
-        await game.waitUntil("hs.notices.includes('update')", 'the notice of a new version');
+        await game.waitUntil("hs.pageNotices.includes('update')", 'the notice of a new version');
         assert.equal(await pageHash(game, changed), oldHashes[changed], 'the old page keeps its build');
         const fetched = new Set(game.server.sent.map((answer) => answer.path.slice(1)));
         assert.deepEqual(same.filter((file) => fetched.has(file)), [], 'kept files not fetched again');
@@ -129,17 +130,12 @@ describe('a new build of the web version', {skip}, () => {
         await game.page.waitForFunction(
           (name) => caches.keys().then((keys) => keys.length === 1 && keys[0] === name), `hiddenspots-${newBuild}`);
 
-        // With the server's files gone, the new build has the unchanged files and not the changed
-        // one, whose old bytes it never gives; with them back, it fetches the new one.
+        // With the server's files gone, the new build has every file the player had: the unchanged
+        // ones kept, the changed one fetched anew while it installed.
         game.server.setRoot(join(dir, 'gone'));
-        for (const file of same) {
+        for (const file of [...same, changed]) {
           assert.equal(await pageHash(game, file), newHashes[file], file);
         }
-        assert.equal(await pageHash(game, changed), null, changed);
-        game.server.setRoot(next);
-        game.server.sent.length = 0;
-        assert.equal(await pageHash(game, changed), newHashes[changed], changed);
-        assert.deepEqual(game.server.sent.map((answer) => answer.path), ['/' + changed]);
       });
     } finally {
       rmSync(dir, {recursive: true, force: true});

@@ -10,9 +10,7 @@ Pattern single(const char* name) {
     return {name, Expansion::Single};
 }
 
-void expand(const Pattern& p, int level, std::vector<std::string>& out) {
-    const int chapter = (level + 9) / 10;
-    const int slot = level - 10 * (chapter - 1);
+void expand(const Pattern& p, std::vector<std::string>& out) {
     switch (p.expansion) {
         case Expansion::Single:
             out.emplace_back(p.format);
@@ -21,12 +19,6 @@ void expand(const Pattern& p, int level, std::vector<std::string>& out) {
             for (int i = p.first; i <= p.last; ++i) {
                 out.push_back(AssetCatalog::format(p.format, {i}));
             }
-            break;
-        case Expansion::PerLevel:
-            out.push_back(AssetCatalog::format(p.format, {level}));
-            break;
-        case Expansion::PerChapterSlot:
-            out.push_back(AssetCatalog::format(p.format, {chapter, slot}));
             break;
     }
 }
@@ -128,35 +120,16 @@ const std::vector<Pattern>& AssetCatalog::menuPatterns() {
     return kPatterns;
 }
 
-const std::vector<Pattern>& AssetCatalog::levelPatterns() {
-    static const std::vector<Pattern> kPatterns = {
-        // Hidden-object stage: picture, its thumbnail for the selection screens, atlas, points.
-        {"%d_%d.jpg", Expansion::PerChapterSlot},
-        {"%d_%d_thumb.jpg", Expansion::PerChapterSlot},
-        {"%i_%i_default.plist", Expansion::PerChapterSlot},
-        {"%i_%i_default.png", Expansion::PerChapterSlot},
-        {"%d_ObjectPoints.plist", Expansion::PerLevel},
-        // Difference stage: the two-part picture and its points.
-        {"diffBg%d.jpg", Expansion::PerLevel},
-        {"diffPoint%d.plist", Expansion::PerLevel},
-    };
-    return kPatterns;
-}
-
 std::vector<std::string> AssetCatalog::menuAssetNames() {
     std::vector<std::string> names;
     for (const Pattern& p : menuPatterns()) {
-        expand(p, 1, names);
+        expand(p, names);
     }
     return names;
 }
 
 std::vector<std::string> AssetCatalog::levelAssetNames(int level) {
-    std::vector<std::string> names;
-    for (const Pattern& p : levelPatterns()) {
-        expand(p, level, names);
-    }
-    return names;
+    return game::LevelNames::levelFiles(level);
 }
 
 std::vector<std::string> AssetCatalog::allAssetNames(int firstLevel, int lastLevel) {
@@ -166,6 +139,18 @@ std::vector<std::string> AssetCatalog::allAssetNames(int firstLevel, int lastLev
         names.insert(names.end(), more.begin(), more.end());
     }
     return names;
+}
+
+std::string AssetCatalog::levelList(int firstLevel, int lastLevel) {
+    std::string text;
+    for (int level = firstLevel; level <= lastLevel; ++level) {
+        text += std::to_string(level);
+        for (const std::string& name : levelAssetNames(level)) {
+            text += " " + name;
+        }
+        text += "\n";
+    }
+    return text;
 }
 
 std::string AssetCatalog::format(const char* format, const std::vector<int>& values) {

@@ -3,18 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelNames.h"
+
 namespace assetgen {
 
 // Every file name the game loads, spelled as the game spells it. The menu section is made once
-// per build; the level section repeats for each level. Level n is chapter (n + 9) / 10, slot
-// n - 10 * (chapter - 1).
+// per build; each level's files are named by the game's LevelNames.
 class AssetCatalog {
   public:
     enum class Expansion {
-        Single,         // the name as it stands
-        Indexed,        // one "%d" over first..last
-        PerLevel,       // one "%d" with the level number
-        PerChapterSlot  // "%d" (or "%i") twice: chapter, then slot
+        Single,  // the name as it stands
+        Indexed  // one "%d" over first..last
     };
 
     struct Pattern {
@@ -24,16 +23,20 @@ class AssetCatalog {
         int last = 0;
     };
 
-    static constexpr int kLevelCount = 150;
-    static constexpr int kChapterCount = 15;
+    static constexpr int kLevelCount = game::LevelNames::kLastLevel;
+    static constexpr int kChapterCount = game::LevelNames::kChapterCount;
+    // The list of every level's files the generator writes beside them: a line "N name name ..."
+    // for level N. The web build and its tests read which files are level files from it.
+    static constexpr const char* kLevelListFile = "level-files.txt";
 
     static const std::vector<Pattern>& menuPatterns();
-    static const std::vector<Pattern>& levelPatterns();
 
     static std::vector<std::string> menuAssetNames();
     static std::vector<std::string> levelAssetNames(int level);
     // Menu names, then the names of levels first..last.
     static std::vector<std::string> allAssetNames(int firstLevel = 1, int lastLevel = kLevelCount);
+    // The text of kLevelListFile for levels first..last.
+    static std::string levelList(int firstLevel, int lastLevel);
 
     // The textures the particle plists name in textureFileName.
     static constexpr const char* kLightTexture = "particle_light.png";

@@ -55,6 +55,27 @@ std::vector<uint8_t> Canvas::rgba() const {
     return out;
 }
 
+void Canvas::setRgba(const std::vector<uint8_t>& pixels) {
+    if (pixels.size() != size_t(width_) * size_t(height_) * 4) {
+        return;
+    }
+    cairo_surface_flush(surface_);
+    unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    for (int y = 0; y < height_; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < width_; ++x) {
+            const uint8_t* p = &pixels[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+            const uint32_t a = p[3];
+            // Cairo keeps premultiplied alpha.
+            const auto premultiplied = [a](uint32_t c) { return (c * a + 127) / 255; };
+            row[x] = a << 24 | premultiplied(p[0]) << 16 | premultiplied(p[1]) << 8 |
+                     premultiplied(p[2]);
+        }
+    }
+    cairo_surface_mark_dirty(surface_);
+}
+
 void Canvas::paste(const Canvas& other, double x, double y) {
     cairo_save(cr_);
     cairo_set_source_surface(cr_, other.surface(), x, y);

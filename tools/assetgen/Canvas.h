@@ -28,6 +28,8 @@ class Canvas {
     void fill(Rgb color, double alpha = 1.0);
     // Straight (not premultiplied) RGBA rows, top row first.
     std::vector<uint8_t> rgba() const;
+    // Replaces every pixel with straight RGBA rows of this canvas's size, as rgba() gives them.
+    void setRgba(const std::vector<uint8_t>& pixels);
     // Copies another canvas onto this one at (x, y), top-left origin.
     void paste(const Canvas& other, double x, double y);
 

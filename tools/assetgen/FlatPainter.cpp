@@ -1,7 +1,9 @@
 #include "tools/assetgen/FlatPainter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace assetgen {
 namespace {
@@ -23,24 +25,212 @@ void thickStroke(cairo_t* cr, double width) {
     cairo_stroke(cr);
 }
 
-void speaker(cairo_t* cr) {
-    cairo_move_to(cr, 0.10, 0.38);
-    cairo_line_to(cr, 0.28, 0.38);
-    cairo_line_to(cr, 0.50, 0.18);
-    cairo_line_to(cr, 0.50, 0.82);
-    cairo_line_to(cr, 0.28, 0.62);
-    cairo_line_to(cr, 0.10, 0.62);
+// Points x, y, x, y, … joined by straight lines, from a new point.
+void linePath(cairo_t* cr, std::initializer_list<double> xy) {
+    const double* p = xy.begin();
+    cairo_move_to(cr, p[0], p[1]);
+    for (size_t i = 2; i + 1 < xy.size(); i += 2) {
+        cairo_line_to(cr, p[i], p[i + 1]);
+    }
+}
+
+void strokeLines(cairo_t* cr, double width,
+                 std::initializer_list<std::initializer_list<double>> lines) {
+    for (const auto& line : lines) {
+        linePath(cr, line);
+    }
+    thickStroke(cr, width);
+}
+
+void fillPolygon(cairo_t* cr, std::initializer_list<double> xy) {
+    linePath(cr, xy);
     cairo_close_path(cr);
     cairo_fill(cr);
 }
 
+void speaker(cairo_t* cr) {
+    fillPolygon(cr, {0.10, 0.38, 0.28, 0.38, 0.50, 0.18, 0.50, 0.82, 0.28, 0.62, 0.10, 0.62});
+}
+
 void triangleRight(cairo_t* cr, double x0, double x1) {
-    cairo_move_to(cr, x0, 0.16);
-    cairo_line_to(cr, x1, 0.5);
-    cairo_line_to(cr, x0, 0.84);
+    fillPolygon(cr, {x0, 0.16, x1, 0.5, x0, 0.84});
+}
+
+// One drawing an icon, in the unit square in the icon's colour; `detail` fills its holes.
+void playArrow(cairo_t* cr, Rgb) {
+    triangleRight(cr, 0.26, 0.84);
+}
+
+void next(cairo_t* cr, Rgb) {
+    triangleRight(cr, 0.10, 0.50);
+    triangleRight(cr, 0.48, 0.88);
+}
+
+void soundOn(cairo_t* cr, Rgb) {
+    speaker(cr);
+    cairo_arc(cr, 0.50, 0.5, 0.16, -0.9, 0.9);
+    thickStroke(cr, 0.08);
+    cairo_arc(cr, 0.50, 0.5, 0.32, -0.9, 0.9);
+    thickStroke(cr, 0.08);
+}
+
+void soundOff(cairo_t* cr, Rgb) {
+    speaker(cr);
+    strokeLines(cr, 0.09, {{0.62, 0.36, 0.88, 0.64}, {0.88, 0.36, 0.62, 0.64}});
+}
+
+// A shield with a tick on it.
+void policy(cairo_t* cr, Rgb detail) {
+    cairo_move_to(cr, 0.5, 0.08);
+    cairo_curve_to(cr, 0.66, 0.18, 0.78, 0.20, 0.86, 0.20);
+    cairo_curve_to(cr, 0.86, 0.58, 0.72, 0.80, 0.5, 0.94);
+    cairo_curve_to(cr, 0.28, 0.80, 0.14, 0.58, 0.14, 0.20);
+    cairo_curve_to(cr, 0.22, 0.20, 0.34, 0.18, 0.5, 0.08);
     cairo_close_path(cr);
     cairo_fill(cr);
+    FlatPainter::setColor(cr, detail);
+    strokeLines(cr, 0.09, {{0.33, 0.50, 0.46, 0.63, 0.68, 0.38}});
 }
+
+void star(cairo_t* cr, Rgb) {
+    FlatPainter::starPath(cr, 0.5, 0.54, 0.44);
+    cairo_fill(cr);
+}
+
+// Three dots joined by two lines.
+void share(cairo_t* cr, Rgb) {
+    const double pts[3][2] = {{0.26, 0.50}, {0.72, 0.24}, {0.72, 0.76}};
+    cairo_move_to(cr, pts[1][0], pts[1][1]);
+    cairo_line_to(cr, pts[0][0], pts[0][1]);
+    cairo_line_to(cr, pts[2][0], pts[2][1]);
+    thickStroke(cr, 0.07);
+    for (const auto& p : pts) {
+        cairo_arc(cr, p[0], p[1], 0.13, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+}
+
+void yes(cairo_t* cr, Rgb) {
+    strokeLines(cr, 0.14, {{0.18, 0.52, 0.42, 0.76, 0.84, 0.26}});
+}
+
+void no(cairo_t* cr, Rgb) {
+    strokeLines(cr, 0.14, {{0.22, 0.22, 0.78, 0.78}, {0.78, 0.22, 0.22, 0.78}});
+}
+
+void back(cairo_t* cr, Rgb) {
+    strokeLines(cr, 0.13, {{0.84, 0.5, 0.24, 0.5}, {0.48, 0.24, 0.20, 0.5, 0.48, 0.76}});
+}
+
+// A house with its door in the detail colour.
+void home(cairo_t* cr, Rgb detail) {
+    fillPolygon(
+        cr, {0.5, 0.10, 0.92, 0.48, 0.80, 0.48, 0.80, 0.88, 0.20, 0.88, 0.20, 0.48, 0.08, 0.48});
+    FlatPainter::setColor(cr, detail);
+    FlatPainter::roundedRect(cr, 0.41, 0.60, 0.18, 0.28, 0.04);
+    cairo_fill(cr);
+}
+
+// A circling arrow.
+void replay(cairo_t* cr, Rgb) {
+    cairo_arc(cr, 0.5, 0.52, 0.30, -kPi * 0.35, kPi * 1.45);
+    thickStroke(cr, 0.12);
+    fillPolygon(cr, {0.60, 0.06, 0.86, 0.26, 0.56, 0.38});
+}
+
+// Four tiles, two by two.
+void menu(cairo_t* cr, Rgb) {
+    for (int i = 0; i < 4; ++i) {
+        FlatPainter::roundedRect(cr, 0.14 + 0.40 * (i % 2), 0.14 + 0.40 * (i / 2), 0.32, 0.32,
+                                 0.07);
+    }
+    cairo_fill(cr);
+}
+
+void pause(cairo_t* cr, Rgb) {
+    FlatPainter::roundedRect(cr, 0.22, 0.16, 0.2, 0.68, 0.05);
+    FlatPainter::roundedRect(cr, 0.58, 0.16, 0.2, 0.68, 0.05);
+    cairo_fill(cr);
+}
+
+void magnifier(cairo_t* cr, Rgb) {
+    cairo_arc(cr, 0.42, 0.42, 0.26, 0, 2 * kPi);
+    thickStroke(cr, 0.11);
+    strokeLines(cr, 0.16, {{0.62, 0.62, 0.86, 0.86}});
+}
+
+// An outlined eye whose pupil has a glint in the detail colour.
+void eye(cairo_t* cr, Rgb detail) {
+    cairo_move_to(cr, 0.06, 0.5);
+    cairo_curve_to(cr, 0.30, 0.16, 0.70, 0.16, 0.94, 0.5);
+    cairo_curve_to(cr, 0.70, 0.84, 0.30, 0.84, 0.06, 0.5);
+    cairo_close_path(cr);
+    thickStroke(cr, 0.08);
+    cairo_arc(cr, 0.5, 0.5, 0.17, 0, 2 * kPi);
+    cairo_fill(cr);
+    FlatPainter::setColor(cr, detail);
+    cairo_arc(cr, 0.44, 0.44, 0.05, 0, 2 * kPi);
+    cairo_fill(cr);
+}
+
+// A ring round a dot, with four ticks outside it.
+void target(cairo_t* cr, Rgb) {
+    cairo_arc(cr, 0.5, 0.5, 0.30, 0, 2 * kPi);
+    thickStroke(cr, 0.09);
+    cairo_arc(cr, 0.5, 0.5, 0.10, 0, 2 * kPi);
+    cairo_fill(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double a = i * kPi / 2;
+        cairo_move_to(cr, 0.5 + 0.36 * std::cos(a), 0.5 + 0.36 * std::sin(a));
+        cairo_line_to(cr, 0.5 + 0.48 * std::cos(a), 0.5 + 0.48 * std::sin(a));
+    }
+    thickStroke(cr, 0.09);
+}
+
+// A padlock whose keyhole is in the detail colour.
+void lock(cairo_t* cr, Rgb detail) {
+    cairo_arc(cr, 0.5, 0.40, 0.22, kPi, 2 * kPi);
+    cairo_line_to(cr, 0.72, 0.50);
+    cairo_move_to(cr, 0.28, 0.50);
+    cairo_line_to(cr, 0.28, 0.40);
+    thickStroke(cr, 0.10);
+    FlatPainter::roundedRect(cr, 0.16, 0.46, 0.68, 0.46, 0.08);
+    cairo_fill(cr);
+    FlatPainter::setColor(cr, detail);
+    cairo_arc(cr, 0.5, 0.64, 0.07, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0.47, 0.66, 0.06, 0.14);
+    cairo_fill(cr);
+}
+
+struct IconDrawing {
+    Icon icon;
+    void (*draw)(cairo_t*, Rgb detail);
+};
+
+// Indexed by Icon.
+constexpr std::array kIcons{
+    IconDrawing{Icon::Play, playArrow},    IconDrawing{Icon::SoundOn, soundOn},
+    IconDrawing{Icon::SoundOff, soundOff}, IconDrawing{Icon::Policy, policy},
+    IconDrawing{Icon::Star, star},         IconDrawing{Icon::Share, share},
+    IconDrawing{Icon::Yes, yes},           IconDrawing{Icon::No, no},
+    IconDrawing{Icon::Back, back},         IconDrawing{Icon::Home, home},
+    IconDrawing{Icon::Resume, playArrow},  IconDrawing{Icon::Replay, replay},
+    IconDrawing{Icon::Menu, menu},         IconDrawing{Icon::Next, next},
+    IconDrawing{Icon::Pause, pause},       IconDrawing{Icon::Magnifier, magnifier},
+    IconDrawing{Icon::Eye, eye},           IconDrawing{Icon::Target, target},
+    IconDrawing{Icon::Lock, lock},
+};
+
+constexpr bool everyIconInOrder() {
+    for (size_t i = 0; i < kIcons.size(); ++i) {
+        if (size_t(kIcons[i].icon) != i) {
+            return false;
+        }
+    }
+    return kIcons.size() == size_t(Icon::Lock) + 1;
+}
+static_assert(everyIconInOrder(), "kIcons holds one drawing for every Icon, in its order");
 
 }  // namespace
 
@@ -131,161 +321,7 @@ void FlatPainter::icon(cairo_t* cr, Icon which, double cx, double cy, double siz
     cairo_translate(cr, cx - size / 2, cy - size / 2);
     cairo_scale(cr, size, size);
     setColor(cr, color);
-    switch (which) {
-        case Icon::Play:
-        case Icon::Resume:
-            triangleRight(cr, 0.26, 0.84);
-            break;
-        case Icon::Next:
-            triangleRight(cr, 0.10, 0.50);
-            triangleRight(cr, 0.48, 0.88);
-            break;
-        case Icon::SoundOn:
-            speaker(cr);
-            cairo_arc(cr, 0.50, 0.5, 0.16, -0.9, 0.9);
-            thickStroke(cr, 0.08);
-            cairo_arc(cr, 0.50, 0.5, 0.32, -0.9, 0.9);
-            thickStroke(cr, 0.08);
-            break;
-        case Icon::SoundOff:
-            speaker(cr);
-            cairo_move_to(cr, 0.62, 0.36);
-            cairo_line_to(cr, 0.88, 0.64);
-            cairo_move_to(cr, 0.88, 0.36);
-            cairo_line_to(cr, 0.62, 0.64);
-            thickStroke(cr, 0.09);
-            break;
-        case Icon::Policy:
-            cairo_move_to(cr, 0.5, 0.08);
-            cairo_curve_to(cr, 0.66, 0.18, 0.78, 0.20, 0.86, 0.20);
-            cairo_curve_to(cr, 0.86, 0.58, 0.72, 0.80, 0.5, 0.94);
-            cairo_curve_to(cr, 0.28, 0.80, 0.14, 0.58, 0.14, 0.20);
-            cairo_curve_to(cr, 0.22, 0.20, 0.34, 0.18, 0.5, 0.08);
-            cairo_close_path(cr);
-            cairo_fill(cr);
-            setColor(cr, detail);
-            cairo_move_to(cr, 0.33, 0.50);
-            cairo_line_to(cr, 0.46, 0.63);
-            cairo_line_to(cr, 0.68, 0.38);
-            thickStroke(cr, 0.09);
-            break;
-        case Icon::Star:
-            starPath(cr, 0.5, 0.54, 0.44);
-            cairo_fill(cr);
-            break;
-        case Icon::Share: {
-            const double pts[3][2] = {{0.26, 0.50}, {0.72, 0.24}, {0.72, 0.76}};
-            cairo_move_to(cr, pts[1][0], pts[1][1]);
-            cairo_line_to(cr, pts[0][0], pts[0][1]);
-            cairo_line_to(cr, pts[2][0], pts[2][1]);
-            thickStroke(cr, 0.07);
-            for (const auto& p : pts) {
-                cairo_arc(cr, p[0], p[1], 0.13, 0, 2 * kPi);
-                cairo_fill(cr);
-            }
-            break;
-        }
-        case Icon::Yes:
-            cairo_move_to(cr, 0.18, 0.52);
-            cairo_line_to(cr, 0.42, 0.76);
-            cairo_line_to(cr, 0.84, 0.26);
-            thickStroke(cr, 0.14);
-            break;
-        case Icon::No:
-            cairo_move_to(cr, 0.22, 0.22);
-            cairo_line_to(cr, 0.78, 0.78);
-            cairo_move_to(cr, 0.78, 0.22);
-            cairo_line_to(cr, 0.22, 0.78);
-            thickStroke(cr, 0.14);
-            break;
-        case Icon::Back:
-            cairo_move_to(cr, 0.84, 0.5);
-            cairo_line_to(cr, 0.24, 0.5);
-            cairo_move_to(cr, 0.48, 0.24);
-            cairo_line_to(cr, 0.20, 0.5);
-            cairo_line_to(cr, 0.48, 0.76);
-            thickStroke(cr, 0.13);
-            break;
-        case Icon::Home:
-            cairo_move_to(cr, 0.5, 0.10);
-            cairo_line_to(cr, 0.92, 0.48);
-            cairo_line_to(cr, 0.80, 0.48);
-            cairo_line_to(cr, 0.80, 0.88);
-            cairo_line_to(cr, 0.20, 0.88);
-            cairo_line_to(cr, 0.20, 0.48);
-            cairo_line_to(cr, 0.08, 0.48);
-            cairo_close_path(cr);
-            cairo_fill(cr);
-            setColor(cr, detail);
-            roundedRect(cr, 0.41, 0.60, 0.18, 0.28, 0.04);
-            cairo_fill(cr);
-            break;
-        case Icon::Replay:
-            cairo_arc(cr, 0.5, 0.52, 0.30, -kPi * 0.35, kPi * 1.45);
-            thickStroke(cr, 0.12);
-            cairo_move_to(cr, 0.60, 0.06);
-            cairo_line_to(cr, 0.86, 0.26);
-            cairo_line_to(cr, 0.56, 0.38);
-            cairo_close_path(cr);
-            cairo_fill(cr);
-            break;
-        case Icon::Menu:
-            for (int i = 0; i < 4; ++i) {
-                roundedRect(cr, 0.14 + 0.40 * (i % 2), 0.14 + 0.40 * (i / 2), 0.32, 0.32, 0.07);
-            }
-            cairo_fill(cr);
-            break;
-        case Icon::Pause:
-            roundedRect(cr, 0.22, 0.16, 0.2, 0.68, 0.05);
-            roundedRect(cr, 0.58, 0.16, 0.2, 0.68, 0.05);
-            cairo_fill(cr);
-            break;
-        case Icon::Magnifier:
-            cairo_arc(cr, 0.42, 0.42, 0.26, 0, 2 * kPi);
-            thickStroke(cr, 0.11);
-            cairo_move_to(cr, 0.62, 0.62);
-            cairo_line_to(cr, 0.86, 0.86);
-            thickStroke(cr, 0.16);
-            break;
-        case Icon::Eye:
-            cairo_move_to(cr, 0.06, 0.5);
-            cairo_curve_to(cr, 0.30, 0.16, 0.70, 0.16, 0.94, 0.5);
-            cairo_curve_to(cr, 0.70, 0.84, 0.30, 0.84, 0.06, 0.5);
-            cairo_close_path(cr);
-            thickStroke(cr, 0.08);
-            cairo_arc(cr, 0.5, 0.5, 0.17, 0, 2 * kPi);
-            cairo_fill(cr);
-            setColor(cr, detail);
-            cairo_arc(cr, 0.44, 0.44, 0.05, 0, 2 * kPi);
-            cairo_fill(cr);
-            break;
-        case Icon::Target:
-            cairo_arc(cr, 0.5, 0.5, 0.30, 0, 2 * kPi);
-            thickStroke(cr, 0.09);
-            cairo_arc(cr, 0.5, 0.5, 0.10, 0, 2 * kPi);
-            cairo_fill(cr);
-            for (int i = 0; i < 4; ++i) {
-                const double a = i * kPi / 2;
-                cairo_move_to(cr, 0.5 + 0.36 * std::cos(a), 0.5 + 0.36 * std::sin(a));
-                cairo_line_to(cr, 0.5 + 0.48 * std::cos(a), 0.5 + 0.48 * std::sin(a));
-            }
-            thickStroke(cr, 0.09);
-            break;
-        case Icon::Lock:
-            cairo_arc(cr, 0.5, 0.40, 0.22, kPi, 2 * kPi);
-            cairo_line_to(cr, 0.72, 0.50);
-            cairo_move_to(cr, 0.28, 0.50);
-            cairo_line_to(cr, 0.28, 0.40);
-            thickStroke(cr, 0.10);
-            roundedRect(cr, 0.16, 0.46, 0.68, 0.46, 0.08);
-            cairo_fill(cr);
-            setColor(cr, detail);
-            cairo_arc(cr, 0.5, 0.64, 0.07, 0, 2 * kPi);
-            cairo_fill(cr);
-            cairo_rectangle(cr, 0.47, 0.66, 0.06, 0.14);
-            cairo_fill(cr);
-            break;
-    }
+    kIcons.at(size_t(which)).draw(cr, detail);
     cairo_restore(cr);
 }
 

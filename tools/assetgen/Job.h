@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelNames.h"
+
 namespace assetgen {
 
 // One unit of generation, run on a worker thread. Jobs must not share mutable state.
@@ -18,7 +20,7 @@ struct GeneratorOptions {
     std::string outDir;
     uint32_t seed = 1;
     int firstLevel = 1;
-    int lastLevel = 150;
+    int lastLevel = game::LevelNames::kLastLevel;
 };
 
 }  // namespace assetgen

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/assetgen/AssetCatalog.h"
 #include "tools/assetgen/Generators.h"
 
 namespace {
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
             threads = unsigned(std::max(1, std::atoi(argv[++i])));
         } else if (a == "--levels" && hasValue) {
             if (std::sscanf(argv[++i], "%d-%d", &options.firstLevel, &options.lastLevel) != 2 ||
-                options.firstLevel < 1 || options.lastLevel > 150 ||
+                options.firstLevel < 1 || options.lastLevel > assetgen::AssetCatalog::kLevelCount ||
                 options.firstLevel > options.lastLevel) {
                 return usage();
             }
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
     if (failures) {
         return 1;
     }
+    std::ofstream(std::filesystem::path(options.outDir) / assetgen::AssetCatalog::kLevelListFile)
+        << assetgen::AssetCatalog::levelList(options.firstLevel, options.lastLevel);
     std::ofstream(std::filesystem::path(options.outDir) / "assets.stamp")
         << "seed " << options.seed << "\n";
     return 0;

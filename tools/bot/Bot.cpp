@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/LevelNames.h"
+#include "app/SavedKeys.h"
 #include "engine/core/Director.h"
 #include "engine/services/KeyValueStore.h"
 #include "stages/LevelPoints.h"
@@ -187,7 +188,7 @@ bool Bot::play() {
         r.level = level;
         r.stage = stage;
         if (enterStage(level, stage, r.problem)) {
-            r = stage == 1 ? playHidden(level) : playDifferences(level);
+            r = playStage(level, stage);
         }
         if (!ruleBroken_.empty()) {
             r.cleared = false;
@@ -348,8 +349,20 @@ bool Bot::chooseLevel(const DumpTree& t, int level, int stage, std::string& prob
         problem = "level " + std::to_string(level) + "'s box is covered";
         return false;
     }
+    // On every third level a second finger rests on the box before while this one is tapped,
+    // and lifts under the popup: the popup took that finger from the box, so it opens nothing.
+    const Node* resting = level % 3 == 0 && (level - 1) % 10 > 0
+                              ? t.find(indexed("levelBox", (level - 2) % 10))
+                              : nullptr;
+    const auto rest = resting ? touchPoint(t, *resting) : std::nullopt;
+    if (rest) {
+        step("down 1 " + number(rest->x) + " " + number(rest->y));
+    }
     tap(*p);
     wait(0.1);
+    if (rest) {
+        step("up 1 " + number(rest->x) + " " + number(rest->y));
+    }
     return true;
 }
 
@@ -392,10 +405,10 @@ bool Bot::leaveStage(const DumpTree& t) {
     return press("pauseButton");
 }
 
-Bot::StageResult Bot::playHidden(int level) {
+Bot::StageResult Bot::playStage(int level, int stage) {
     StageResult r;
     r.level = level;
-    r.stage = 1;
+    r.stage = stage;
     const double start = session_.gameTime();
     const auto ready = waitFor(
         [](const DumpTree& t) {
@@ -407,97 +420,10 @@ Bot::StageResult Bot::playHidden(int level) {
         r.problem = "the ready banner did not go";
         return r;
     }
-
-    const std::string file = game::LevelNames::objectPointsFile(level);
-    const auto points = allTargets(game::LevelPoints::objects(level, height_));
-    if (points.empty()) {
-        r.problem = "cannot read ten objects from " + file;
+    if (!(stage == 1 ? objectsInPlace(*ready, level, r.problem)
+                     : differencesInPlace(*ready, level, r.problem))) {
         return r;
     }
-    for (int i = 0; i < kObjects; ++i) {
-        const Vec2 expected = game::TargetPlacement::object(points[size_t(i)], {width_, height_});
-        const Node* object = ready->find(indexed("objects", i));
-        if (!object || !near(object->position(), expected)) {
-            r.problem = "object " + std::to_string(i + 1) + " is not where " + file + " puts it";
-            return r;
-        }
-    }
-
-    for (;;) {
-        const Look held = look();
-        const DumpTree& t = *held;
-        const Node* found = t.find("foundLabel");
-        if (found && found->text() == "10/10") {
-            break;
-        }
-        const Node* comp = t.find("compLayer");
-        if ((comp && comp->visible()) || session_.gameTime() - start > kStageTimeout) {
-            r.problem = "time ran out with " + (found ? found->text() : "?") + " found";
-            return r;
-        }
-        bool tapped = false;
-        for (int i = 0; i < kObjects; ++i) {
-            // A player taps an object once its name has settled in the list; on odd levels a
-            // quick one taps it the moment the name shows there, still growing.
-            const Node* entry = t.find(indexed("listItems", i));
-            const Node* object = t.find(indexed("objects", i));
-            const bool listed = level % 2 == 1 ? entry && entry->shown : grown(entry);
-            if (!listed || !object || !object->enabled().value_or(false)) {
-                continue;
-            }
-            const auto p = touchPoint(t, *object);
-            if (!p) {
-                continue;
-            }
-            tap(*p);
-            tapped = true;
-        }
-        wait(tapped ? 0.1 : 0.2);
-    }
-    if (level % 5 == 0) {
-        pauseAcrossTheClear();
-    }
-    readPanel(r, 2 * level - 1);
-    r.gameSeconds = session_.gameTime() - start;
-    return r;
-}
-
-Bot::StageResult Bot::playDifferences(int level) {
-    StageResult r;
-    r.level = level;
-    r.stage = 2;
-    const double start = session_.gameTime();
-    const auto ready = waitFor(
-        [](const DumpTree& t) {
-            const Node* n = t.find("readyLayer");
-            return n && !n->visible();
-        },
-        5, 0.25);
-    if (!ready) {
-        r.problem = "the ready banner did not go";
-        return r;
-    }
-
-    const std::string file = game::LevelNames::diffPointsFile(level);
-    const auto points = allTargets(game::LevelPoints::differences(level, height_));
-    if (points.empty()) {
-        r.problem = "cannot read ten differences from " + file;
-        return r;
-    }
-    for (int i = 0; i < kObjects; ++i) {
-        const Vec2 left =
-            game::TargetPlacement::difference(points[size_t(i)], 0, {width_, height_});
-        const Vec2 right =
-            game::TargetPlacement::difference(points[size_t(i)], 1, {width_, height_});
-        const Node* l = ready->find(indexed("leftBoxes", i));
-        const Node* rt = ready->find(indexed("rightBoxes", i));
-        if (!l || !rt || !near(l->position(), left) || !near(rt->position(), right)) {
-            r.problem =
-                "difference " + std::to_string(i + 1) + " is not where " + file + " puts it";
-            return r;
-        }
-    }
-
     for (int turn = 0;; ++turn) {
         const Look held = look();
         const DumpTree& t = *held;
@@ -510,27 +436,114 @@ Bot::StageResult Bot::playDifferences(int level) {
             r.problem = "time ran out with " + (found ? found->text() : "?") + " found";
             return r;
         }
-        bool tapped = false;
-        for (int i = 0; i < kObjects && !tapped; ++i) {
-            const Node* box = t.find(indexed(i % 2 == turn % 2 ? "leftBoxes" : "rightBoxes", i));
-            const Node* left = t.find(indexed("leftBoxes", i));
-            if (!box || !left || left->tag == 1) {
-                continue;
-            }
-            // One difference a look: a tap where two overlap finds the lower one. A find shows
-            // in the frame of its tap, so the next look can follow at once.
-            if (const auto p = touchPoint(t, *box)) {
-                tap(*p);
-                tapped = true;
-            }
-        }
-        if (!tapped) {
+        if (stage == 1) {
+            wait(tapObjects(t, level) ? 0.1 : 0.2);
+        } else if (!tapDifference(t, turn)) {
             wait(0.05);
         }
     }
-    readPanel(r, 2 * level);
+    // The stage is won at its last find: saved then, its clock stopped then.
+    const Look won = look();
+    if (!checkWin(*won, r)) {
+        return r;
+    }
+    if (stage == 1 && level % 5 == 0) {
+        pauseAcrossTheClear();
+    }
+    readPanel(r, *won);
     r.gameSeconds = session_.gameTime() - start;
     return r;
+}
+
+bool Bot::objectsInPlace(const DumpTree& t, int level, std::string& problem) {
+    const std::string file = game::LevelNames::objectPointsFile(level);
+    const auto points = allTargets(game::LevelPoints::objects(level, height_));
+    if (points.empty()) {
+        problem = "cannot read ten objects from " + file;
+        return false;
+    }
+    for (int i = 0; i < kObjects; ++i) {
+        const Vec2 expected = game::TargetPlacement::object(points[size_t(i)], {width_, height_});
+        const Node* object = t.find(indexed("objects", i));
+        if (!object || !near(object->position(), expected)) {
+            problem = "object " + std::to_string(i + 1) + " is not where " + file + " puts it";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Bot::differencesInPlace(const DumpTree& t, int level, std::string& problem) {
+    const std::string file = game::LevelNames::diffPointsFile(level);
+    const auto points = allTargets(game::LevelPoints::differences(level, height_));
+    if (points.empty()) {
+        problem = "cannot read ten differences from " + file;
+        return false;
+    }
+    for (int i = 0; i < kObjects; ++i) {
+        const Vec2 left =
+            game::TargetPlacement::difference(points[size_t(i)], 0, {width_, height_});
+        const Vec2 right =
+            game::TargetPlacement::difference(points[size_t(i)], 1, {width_, height_});
+        const Node* l = t.find(indexed("leftBoxes", i));
+        const Node* rt = t.find(indexed("rightBoxes", i));
+        if (!l || !rt || !near(l->position(), left) || !near(rt->position(), right)) {
+            problem = "difference " + std::to_string(i + 1) + " is not where " + file + " puts it";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Bot::tapObjects(const DumpTree& t, int level) {
+    bool tapped = false;
+    for (int i = 0; i < kObjects; ++i) {
+        // A player taps an object once its name has settled in the list; on odd levels a quick
+        // one taps it the moment the name shows there, still growing.
+        const Node* entry = t.find(indexed("listItems", i));
+        const Node* object = t.find(indexed("objects", i));
+        const bool listed = level % 2 == 1 ? entry && entry->shown : grown(entry);
+        if (!listed || !object || !object->enabled().value_or(false)) {
+            continue;
+        }
+        if (const auto p = touchPoint(t, *object)) {
+            tap(*p);
+            tapped = true;
+        }
+    }
+    return tapped;
+}
+
+bool Bot::tapDifference(const DumpTree& t, int turn) {
+    for (int i = 0; i < kObjects; ++i) {
+        const Node* box = t.find(indexed(i % 2 == turn % 2 ? "leftBoxes" : "rightBoxes", i));
+        const Node* left = t.find(indexed("leftBoxes", i));
+        if (!box || !left || left->tag == 1) {
+            continue;
+        }
+        // One difference a look: a tap where two overlap finds the lower one. A find shows in
+        // the frame of its tap, so the next look can follow at once.
+        if (const auto p = touchPoint(t, *box)) {
+            tap(*p);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Bot::checkWin(const DumpTree& t, StageResult& r) {
+    const std::string key = game::keys::subScoreKey(r.level, r.stage);
+    const int expected = 2 * r.level - 2 + r.stage;
+    const DumpTree::Store& saved = t.store();
+    const auto level = saved.find("level");
+    const int progress = level == saved.end() ? 0 : toInt(level->second);
+    if (!saved.count(key)) {
+        r.problem = "no best score " + key + " is saved at the last find";
+    } else if (progress != expected) {
+        r.problem = "\"level\" holds " + std::to_string(progress) + " at the last find, not " +
+                    std::to_string(expected);
+    }
+    return r.problem.empty();
 }
 
 void Bot::pauseAcrossTheClear() {
@@ -553,7 +566,7 @@ void Bot::pauseAcrossTheClear() {
     }
 }
 
-void Bot::readPanel(StageResult& r, int expectedProgress) {
+void Bot::readPanel(StageResult& r, const DumpTree& won) {
     const Look now = look();
     const DumpTree::Store& store = now->store();
     const auto rated = store.find("RateDone");
@@ -577,6 +590,7 @@ void Bot::readPanel(StageResult& r, int expectedProgress) {
     }
     const Node* clock = panel->find("timeLabel");
     const Node* score = panel->find("scoreLabel");
+    const Node* clockAtWin = won.find("timeLabel");
     r.secondsLeft = clock ? clockSeconds(clock->text()) : -1;
     r.score = score ? toInt(score->text()) : -1;
     for (int k = 0; k < 5; ++k) {
@@ -584,14 +598,17 @@ void Bot::readPanel(StageResult& r, int expectedProgress) {
         r.stars += star && star->image() == "level_screen_star_1.png" ? 1 : 0;
     }
     const DumpTree::Store& saved = panel->store();
-    const auto progress = saved.find("level");
-    const int level = progress == saved.end() ? 0 : toInt(progress->second);
-    if (r.score != 9 * r.secondsLeft) {
+    const std::string key = game::keys::subScoreKey(r.level, r.stage);
+    const auto best = saved.find(key);
+    if (!clockAtWin || r.secondsLeft != clockSeconds(clockAtWin->text())) {
+        r.problem = "the clock went on from " + (clockAtWin ? clockAtWin->text() : "?") +
+                    " at the last find to " + (clock ? clock->text() : "?") + " on the panel";
+    } else if (r.score != 9 * r.secondsLeft) {
         r.problem = "the panel scores " + std::to_string(r.score) + " for " +
                     std::to_string(r.secondsLeft) + " s left";
-    } else if (level != expectedProgress) {
-        r.problem = "\"level\" holds " + std::to_string(level) + " after the stage, not " +
-                    std::to_string(expectedProgress);
+    } else if (best == saved.end() || toInt(best->second) < r.score) {
+        r.problem = key + " holds " + (best == saved.end() ? "nothing" : best->second) +
+                    " after a score of " + std::to_string(r.score);
     } else if (r.level == kLastLevel && r.stage == 2 &&
                (!title || title->image() != "GAME-COMPLETED.png")) {
         r.problem = "the last panel does not say the game is completed";

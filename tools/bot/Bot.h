@@ -72,12 +72,21 @@ class Bot {
     bool chooseChapter(const DumpTree& t, int chapter, std::string& problem);
     bool chooseLevel(const DumpTree& t, int level, int stage, std::string& problem);
 
-    StageResult playHidden(int level);
-    StageResult playDifferences(int level);
+    // Plays stage `stage` (1 hidden objects, 2 differences) of `level`, on screen and ready.
+    StageResult playStage(int level, int stage);
+    // The targets are where the level data puts them, or `problem` says which is not.
+    bool objectsInPlace(const DumpTree& t, int level, std::string& problem);
+    bool differencesInPlace(const DumpTree& t, int level, std::string& problem);
+    // The taps of one look at the stage; false when there was nothing to tap.
+    bool tapObjects(const DumpTree& t, int level);
+    bool tapDifference(const DumpTree& t, int turn);
+    // The state right after the last find: the win is saved already.
+    bool checkWin(const DumpTree& t, StageResult& r);
     // A player who pauses between the last find and the clear, and resumes once the panel is up.
     void pauseAcrossTheClear();
-    // Waits for the panel of a cleared stage, reads it and checks the saved progress.
-    void readPanel(StageResult& r, int expectedProgress);
+    // Waits for the panel of a cleared stage and reads it: its clock is the one of the last
+    // find (`won`), its score is saved.
+    void readPanel(StageResult& r, const DumpTree& won);
 
     // A point inside the node where a touch reaches the node itself: the front-most menu item
     // there is the node (menu items) or there is no menu item at all (other nodes).

@@ -89,6 +89,10 @@ engine::NodeDescription describe(const nlohmann::json& j) {
     if (enabled != j.end() && enabled->is_boolean()) {
         d.enabled = enabled->get<bool>();
     }
+    if (j.contains("touchMargin")) {
+        d.touchMargin = {number(j, "touchMargin", 0, 0), number(j, "touchMargin", 1, 0),
+                         number(j, "touchMargin", 2, 0), number(j, "touchMargin", 3, 0)};
+    }
     return d;
 }
 
@@ -339,12 +343,17 @@ AffineTransform DumpTree::worldWithScale(const Node& node, const Node& ancestor,
 
 bool DumpTree::contains(const Node& node, Vec2 world) const {
     const auto inverse = node.world.inverse();
-    if (!inverse) {
-        return false;
+    return inverse && node.touchRect().containsPoint(inverse->apply(world));
+}
+
+Rect DumpTree::Node::touchRect() const {
+    const Vec2 s = size();
+    if (!d.touchMargin) {
+        return Rect(0, 0, s.x, s.y);
     }
-    const Vec2 local = inverse->apply(world);
-    const Vec2 s = node.size();
-    return Rect(0, 0, s.x, s.y).containsPoint(local);
+    // A menu item's touch area reaches past what it draws.
+    const auto& [left, bottom, right, top] = *d.touchMargin;
+    return Rect(-left, -bottom, s.x + left + right, s.y + bottom + top);
 }
 
 bool DumpTree::isMenuItem(const Node& node) {

@@ -61,6 +61,9 @@ class DumpTree {
         int actions() const;
         engine::Vec2 position() const;
         engine::Vec2 size() const;
+        // Where a finger presses it in its own space: its content, and for a menu item the
+        // touch margin around it.
+        engine::Rect touchRect() const;
     };
 
     explicit DumpTree(nlohmann::json dump);
@@ -93,7 +96,7 @@ class DumpTree {
     // where an overlay's buttons will be once it has grown.
     engine::AffineTransform worldWithScale(const Node& node, const Node& ancestor,
                                            float scale) const;
-    // The world point falls inside the node's own content rectangle (edges included).
+    // The world point falls inside the node's touchRect (edges included).
     bool contains(const Node& node, engine::Vec2 world) const;
     // A menu item that a touch can press: shown, enabled and with an invertible transform.
     bool pressable(const Node& node) const;

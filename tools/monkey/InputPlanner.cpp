@@ -164,10 +164,10 @@ bool InputPlanner::allowed(const DumpTree& t, Vec2 p) const {
     if (!yes) {
         return true;
     }
-    // Where the button will be once the prompt has grown, overshoot and a margin included.
+    // Where the button will take a touch once the prompt has grown, overshoot and a margin
+    // included.
     const engine::AffineTransform grown = t.worldWithScale(*yes, *popup, 1.15f);
-    const Vec2 s = yes->size();
-    const engine::Rect r = grown.applyToRect(engine::Rect(0, 0, s.x, s.y));
+    const engine::Rect r = grown.applyToRect(yes->touchRect());
     return !engine::Rect(r.getMinX() - 10, r.getMinY() - 10, r.size.width + 20, r.size.height + 20)
                 .containsPoint(p);
 }
@@ -399,6 +399,16 @@ void InputPlanner::lifeCycle(const DumpTree& t, std::deque<std::string>& out) {
     out.push_back("foreground");
 }
 
+void InputPlanner::tapAndRequests(const DumpTree& t, std::deque<std::string>& out) {
+    // Changes of screen no touch asks for (the splash's timer, files that came) in the frame of a
+    // tap that may ask for one too: the first of the frame is carried out, the others not.
+    out.push_back("tap " + at(touchPoint(t, 1.0)));
+    static const int kMenus[] = {1, 2, 3};
+    for (int n = between(1, 2); n > 0; --n) {
+        out.push_back("scene " + std::to_string(kMenus[between(0, 2)]) + " 0");
+    }
+}
+
 void InputPlanner::keenPlan(const DumpTree& t, std::deque<std::string>& out) {
     // With one find to go, now and then let the clock run down first: the last find then comes
     // in the last second or in the second after the clock reached 00:00.
@@ -469,10 +479,13 @@ std::deque<std::string> InputPlanner::plan(const DumpTree& t, bool newScene) {
         double weight;
     };
     static const Kind kinds[] = {
-        {"tap", 33},       {"wait", 20},     {"drag", 9},       {"pinch2", 7},
-        {"pinch3", 3},     {"quick tap", 4}, {"burst", 4},      {"hold and tap", 4},
-        {"long press", 2}, {"key", 5},       {"background", 1}, {"wait for an end", 4},
-        {"double tap", 4},
+        {"tap", 33},       {"wait", 18},
+        {"drag", 9},       {"pinch2", 7},
+        {"pinch3", 3},     {"quick tap", 4},
+        {"burst", 4},      {"hold and tap", 4},
+        {"long press", 2}, {"key", 5},
+        {"background", 1}, {"wait for an end", 4},
+        {"double tap", 4}, {"tap and requests", 2},
     };
     double total = 0;
     for (const Kind& k : kinds) {
@@ -516,6 +529,8 @@ std::deque<std::string> InputPlanner::plan(const DumpTree& t, bool newScene) {
         lifeCycle(t, out);
     } else if (name == "wait for an end") {
         waitForAnEnd(t, out);
+    } else if (name == "tap and requests") {
+        tapAndRequests(t, out);
     } else {
         // Two taps on the same spot, one frame or a few apart.
         const Vec2 p = touchPoint(t);

@@ -61,6 +61,7 @@ class InputPlanner {
     void holdAndTap(const DumpTree& t, std::deque<std::string>& out);
     void longPress(const DumpTree& t, std::deque<std::string>& out);
     void key(std::deque<std::string>& out);
+    void tapAndRequests(const DumpTree& t, std::deque<std::string>& out);
     void lifeCycle(const DumpTree& t, std::deque<std::string>& out);
 
     static std::string at(engine::Vec2 p);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/SavedKeys.h"
 #include "engine/services/KeyValueStore.h"
 
 namespace tools {
@@ -57,20 +58,28 @@ bool isStage(const std::string& screen) {
     return screen == "HiddenPlay" || screen == "DiffPlay";
 }
 
-bool isScoreKey(const std::string& key) {
-    const size_t at = key.find("_sub_score");
-    return at != std::string::npos && at > 0 &&
-           std::all_of(key.begin(), key.begin() + long(at), ::isdigit) && key.size() == at + 11 &&
-           (key.back() == '1' || key.back() == '2');
+// The scene type that shows the screen; -1 for none.
+int sceneTypeOf(const std::string& screen) {
+    static const std::map<std::string, int> types{{"SplashScreen", 0},    {"MainScreen", 1},
+                                                  {"SelectionScreen", 2}, {"ModeScreen", 3},
+                                                  {"HiddenPlay", 5},      {"DiffPlay", 6}};
+    const auto it = types.find(screen);
+    return it == types.end() ? -1 : it->second;
+}
+
+int storedInteger(const DumpTree& t, const std::string& key) {
+    const auto it = t.store().find(key);
+    return it == t.store().end() ? 0 : parse(it->second);
 }
 
 }  // namespace
 
 const std::vector<std::string>& InvariantChecker::names() {
     static const std::vector<std::string> all{
-        "clock",        "clock-stops", "one-end",           "lost-saves",      "level-step",
-        "best-scores",  "found-count", "found-leaves-list", "picture-covers",  "ad-per-panel",
-        "ad-per-build", "store",       "overlay-shuts",     "chapter-one-open"};
+        "clock",           "clock-stops",  "one-end",     "win-saves",         "lost-saves",
+        "level-step",      "best-scores",  "found-count", "found-leaves-list", "picture-covers",
+        "ad-per-panel",    "ad-per-build", "store",       "overlay-shuts",     "scene-route",
+        "chapter-one-open"};
     return all;
 }
 
@@ -122,6 +131,9 @@ std::vector<InvariantChecker::Violation> InvariantChecker::check(const std::stri
     const std::string screen = after.screen();
     const bool newScene = scene != scene_;
     if (newScene) {
+        if (scene_) {
+            checkRoute(after, screen, out);
+        }
         scene_ = scene;
         visit_ = Visit{};
         visit_.screen = screen;
@@ -148,10 +160,14 @@ std::vector<InvariantChecker::Violation> InvariantChecker::check(const std::stri
     checkStore(after, out);
     bool completedNow = false;
     if (isStage(screen)) {
-        checkStage(after, panelAds, out);
+        const bool lastFind = before && !newScene && tookLastFind(*before, after);
+        checkStage(after, panelAds, lastFind, out);
+        if (lastFind) {
+            checkWinSaves(*before, after, out);
+        }
         const Node* title = after.find("compTitle");
-        completedNow = (panelAds > 0 && title && title->image() != "popup_gameover.png") ||
-                       (before && !newScene && tookLastFind(*before, after));
+        completedNow =
+            (panelAds > 0 && title && title->image() != "popup_gameover.png") || lastFind;
     } else if (panelAds > 0) {
         report(out, "ad-per-build",
                std::to_string(panelAds) + " showAd calls on " + screen + " with no build");
@@ -169,6 +185,7 @@ void InvariantChecker::checkCovered(const std::string& line, const DumpTree& bef
     std::string verb;
     words >> verb;
     std::string overlay;
+    bool held = false;
     if (verb == "tap") {
         double x = 0;
         double y = 0;
@@ -185,12 +202,19 @@ void InvariantChecker::checkCovered(const std::string& line, const DumpTree& bef
         overlay = fingerOverlay_[id];
         if (verb == "up") {
             fingerOverlay_.erase(id);
+            // A finger already down when an overlay opened over it was taken from what lies
+            // below: lifting it there presses nothing.
+            if (overlay.empty()) {
+                overlay = overlayAt(before, x, y);
+                held = !overlay.empty();
+            }
         }
     }
     if (overlay.empty()) {
         return;
     }
-    const std::string on = "a touch that went down on " + overlay;
+    const std::string on = held ? "a touch held down while " + overlay + " opened over it"
+                                : "a touch that went down on " + overlay;
     for (const char* name : kTouchLabels) {
         const std::string was = textOf(before, name);
         const std::string now = textOf(t, name);
@@ -208,8 +232,8 @@ void InvariantChecker::checkCovered(const std::string& line, const DumpTree& bef
     }
     const auto [type, previous] = request(t);
     if (request(before) != std::pair{type, previous}) {
-        const bool ownButtons = overlay == "pauseLayer" || overlay == "compLayer" ||
-                                (overlay == "levelPopup" && (type == 5 || type == 6));
+        const bool ownButtons = !held && (overlay == "pauseLayer" || overlay == "compLayer" ||
+                                          (overlay == "levelPopup" && (type == 5 || type == 6)));
         if (!ownButtons) {
             report(out, "overlay-shuts",
                    on + " asked for scene type " + std::to_string(type) + " from below it");
@@ -243,8 +267,48 @@ void InvariantChecker::checkStore(const DumpTree& t, std::vector<Violation>& out
     launched_ = true;
 }
 
-void InvariantChecker::checkStage(const DumpTree& t, int adsNow, std::vector<Violation>& out) {
-    noteStage(t, adsNow);
+void InvariantChecker::checkRoute(const DumpTree& t, const std::string& screen,
+                                  std::vector<Violation>& out) {
+    const int was = sceneTypeOf(visit_.screen);
+    const int now = sceneTypeOf(screen);
+    if (was < 0 || now < 0) {
+        return;
+    }
+    // One change a frame: the router records the scenes that ran, and no other.
+    if (t.state().previous != was || t.state().current != now) {
+        report(out, "scene-route",
+               "the router records scene types " + std::to_string(t.state().previous) + " to " +
+                   std::to_string(t.state().current) + " for the change from " + visit_.screen +
+                   " (" + std::to_string(was) + ") to " + screen + " (" + std::to_string(now) +
+                   ")");
+    }
+}
+
+void InvariantChecker::checkWinSaves(const DumpTree& before, const DumpTree& t,
+                                     std::vector<Violation>& out) {
+    int n = 0;
+    int s = 0;
+    if (std::sscanf(visit_.label.c_str(), "%d-%d", &n, &s) != 2) {
+        return;
+    }
+    // Won at this moment, so saved at this moment: a player who leaves now keeps the win. The
+    // score itself is not on screen yet (the clock may still show a second a penalty took).
+    const std::string where = " at the last find (stage " + visit_.label + ")";
+    const std::string key = game::keys::subScoreKey(n, s);
+    if (!t.store().count(key)) {
+        report(out, "win-saves", "no best score " + key + where);
+    }
+    const int inOrder = 2 * n - 2 + s;
+    if (storedInteger(before, "level") == inOrder - 1 && storedInteger(t, "level") != inOrder) {
+        report(out, "win-saves",
+               "\"level\" holds " + std::to_string(storedInteger(t, "level")) + ", not " +
+                   std::to_string(inOrder) + where);
+    }
+}
+
+void InvariantChecker::checkStage(const DumpTree& t, int adsNow, bool lastFind,
+                                  std::vector<Violation>& out) {
+    noteStage(t, adsNow, lastFind);
     const std::string where = " (stage " + visit_.label + ")";
     checkEnds(t, where, out);
     checkClock(t, where, out);
@@ -253,21 +317,24 @@ void InvariantChecker::checkStage(const DumpTree& t, int adsNow, std::vector<Vio
     checkPicture(t, where, out);
 }
 
-void InvariantChecker::noteStage(const DumpTree& t, int adsNow) {
+void InvariantChecker::noteStage(const DumpTree& t, int adsNow, bool lastFind) {
     visit_.panelAds += adsNow;
     if (visit_.label.empty()) {
         visit_.label = t.stage();
         coverage_.stagesEntered.insert(visit_.label);
     }
     const int clock = clockSeconds(t.find("timeLabel"));
-    if (adsNow > 0 && visit_.clockAtEnd < 0) {
-        visit_.clockAtEnd = clock;
-        if (lost(t)) {
-            ++coverage_.gameOvers;
-        } else {
-            ++coverage_.completions;
-            coverage_.stagesCleared.insert(visit_.label);
-        }
+    // A stage ends at its last find, or at its game over (with its panel's ad): its clock stops
+    // there.
+    if (visit_.clockAtEnd >= 0 || !(lastFind || adsNow > 0)) {
+        return;
+    }
+    visit_.clockAtEnd = clock;
+    if (!lastFind && lost(t)) {
+        ++coverage_.gameOvers;
+    } else {
+        ++coverage_.completions;
+        coverage_.stagesCleared.insert(visit_.label);
     }
 }
 
@@ -441,7 +508,7 @@ void InvariantChecker::checkBestScores(const DumpTree& t, std::vector<Violation>
         }
     }
     for (const auto& [key, value] : store) {
-        if (isScoreKey(key)) {
+        if (game::keys::isSubScoreKey(key)) {
             bestScores_[key] = parse(value);
         }
     }

@@ -48,7 +48,7 @@ class InvariantChecker {
         std::string screen;
         int panelAds = 0;     // showAd calls of the stage's panels
         int clock = -1;       // the clock last seen, in seconds
-        int clockAtEnd = -1;  // the clock when the stage ended
+        int clockAtEnd = -1;  // the clock when the stage ended: at its last find or game over
         bool lost = false;    // game over was seen
         std::map<std::string, std::string> storeWhenLost;
         std::string label;  // "level-stage" of a stage
@@ -57,8 +57,12 @@ class InvariantChecker {
     void report(std::vector<Violation>& out, const char* invariant, std::string what) const;
     void checkStore(const DumpTree& t, std::vector<Violation>& out);
     // The rules of a stage on screen, one method a rule.
-    void checkStage(const DumpTree& t, int adsNow, std::vector<Violation>& out);
-    void noteStage(const DumpTree& t, int adsNow);
+    // `lastFind`: the event took the stage's last find, which wins it.
+    void checkStage(const DumpTree& t, int adsNow, bool lastFind, std::vector<Violation>& out);
+    void noteStage(const DumpTree& t, int adsNow, bool lastFind);
+    void checkWinSaves(const DumpTree& before, const DumpTree& t, std::vector<Violation>& out);
+    // A change of screen, from the one of the visit that ends.
+    void checkRoute(const DumpTree& t, const std::string& screen, std::vector<Violation>& out);
     static bool lost(const DumpTree& t);
     void checkEnds(const DumpTree& t, const std::string& where, std::vector<Violation>& out);
     void checkClock(const DumpTree& t, const std::string& where, std::vector<Violation>& out);

@@ -180,7 +180,9 @@ for recipe in "${recipes[@]}"; do
 done
 apt_dscs=$(apt-get source --print-uris -qq "${packages[@]}" 2>/dev/null |
   sed -n "s/^'[^']*' \([^ ]*\.dsc\) .*/\1/p" || true)
-emcc_version=$(emcc --version | head -n1)
+# The whole output is read: a reader that stops at the first line breaks emcc's pipe, and under
+# pipefail that fails the build now and then.
+emcc_version=$(emcc --version | sed -n 1p)
 chain="$emcc_version|$optimise"
 start=$(date +%s)
 for recipe in "${recipes[@]}"; do

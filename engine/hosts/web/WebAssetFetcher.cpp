@@ -4,14 +4,19 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/DownloadRules.h"
 #include "engine/services/Log.h"
 
+// The rules go to the page as JSON text.
 EM_JS(void, hs_assets_start,
       (const char* dir, const char* base, const char* levelList, const char* laterList,
-       const char* groupList),
+       const char* groupList, const char* rules),
       {
           Module.hsAssets.start(UTF8ToString(dir), UTF8ToString(base), UTF8ToString(levelList),
-                                UTF8ToString(laterList), UTF8ToString(groupList));
+                                UTF8ToString(laterList), UTF8ToString(groupList),
+                                JSON.parse(UTF8ToString(rules)));
       });
 
 EM_JS(void, hs_assets_fetch_later, (), { Module.hsAssets.fetchLater(); });
@@ -22,16 +27,12 @@ EM_ASYNC_JS(int, hs_assets_get, (const char* name),
 EM_JS(int, hs_assets_listed, (const char* name),
       { return Module.hsAssets.listed(UTF8ToString(name)) ? 1 : 0; });
 
-// The names arrive as one text, a name a line.
-EM_JS(int, hs_assets_request, (const char* names, int background, int namesOnly), {
+// The names arrive as one text, a name a line. 0 when every file is there already.
+EM_JS(int, hs_assets_request, (const char* group, const char* names, int deadline), {
     const text = UTF8ToString(names);
-    return Module.hsAssets.request(text.length ? text.split("\n") : [], background != 0,
-                                   namesOnly != 0);
+    return Module.hsAssets.request(UTF8ToString(group), text.length ? text.split("\n") : [],
+                                   deadline != 0);
 });
-
-// 0 when every file of the group is there already (or the group is unknown), else a request id.
-EM_JS(int, hs_assets_request_group, (const char* group),
-      { return Module.hsAssets.requestGroup(UTF8ToString(group)); });
 
 EM_JS(int, hs_assets_state, (int id), { return Module.hsAssets.state(id); });
 
@@ -51,8 +52,15 @@ WebAssetFetcher::WebAssetFetcher(std::string assetDir, std::string baseUrl)
 
 void WebAssetFetcher::start(const std::string& levelList, const std::string& laterList,
                             const std::string& groupList) {
+    nlohmann::json rules{{"tries", DownloadRules::kTries},
+                         {"deadlineMs", DownloadRules::kDeadline * 1000},
+                         {"signDelayMs", double(DownloadRules::kSignDelay) * 1000},
+                         {"backgroundFetches", DownloadRules::kBackgroundFetches}};
+    for (const double seconds : DownloadRules::kBackoff) {
+        rules["backoffMs"].push_back(seconds * 1000);
+    }
     hs_assets_start(assetDir_.c_str(), baseUrl_.c_str(), levelList.c_str(), laterList.c_str(),
-                    groupList.c_str());
+                    groupList.c_str(), rules.dump().c_str());
 }
 
 void WebAssetFetcher::fetchLater() {
@@ -67,38 +75,19 @@ bool WebAssetFetcher::fetch(const std::string& name) {
     return hs_assets_get(name.c_str()) != 0;
 }
 
-AssetPrefetcher::Request WebAssetFetcher::prefetch(const std::vector<std::string>& names,
-                                                   Done done) {
-    // Nobody waits for a request without a callback: it may take as long as it needs.
-    const bool background = !done;
-    return ask(names, std::move(done), background, false);
-}
-
-AssetPrefetcher::Request WebAssetFetcher::prefetchShown(const std::vector<std::string>& names,
-                                                        Done done) {
-    return ask(names, std::move(done), true, true);
-}
-
-AssetPrefetcher::Request WebAssetFetcher::prefetchGroup(const std::string& group, Done done) {
-    const auto request = Request(hs_assets_request_group(group.c_str()));
+AssetPrefetcher::Request WebAssetFetcher::prefetch(const Files& files, Wait wait, Done done) {
+    std::string names;
+    for (const auto& name : files.names) {
+        names += names.empty() ? name : "\n" + name;
+    }
+    const auto request = Request(
+        hs_assets_request(files.group.c_str(), names.c_str(), wait == Wait::UpToDeadline ? 1 : 0));
     if (request == 0) {
         if (done) {
             done(true);
         }
         return 0;
     }
-    waiting_[request] = std::move(done);
-    return request;
-}
-
-AssetPrefetcher::Request WebAssetFetcher::ask(const std::vector<std::string>& names, Done done,
-                                              bool background, bool namesOnly) {
-    std::string text;
-    for (const auto& name : names) {
-        text += text.empty() ? name : "\n" + name;
-    }
-    const auto request =
-        Request(hs_assets_request(text.c_str(), background ? 1 : 0, namesOnly ? 1 : 0));
     waiting_[request] = std::move(done);
     return request;
 }
@@ -126,7 +115,7 @@ void WebAssetFetcher::poll() {
         Done done = std::move(it->second);
         waiting_.erase(it);
         if (!allThere) {
-            Log::warning("prefetch %llu: not every file came; the screen waiting for it stays",
+            Log::warning("prefetch %llu: not every file came",
                          static_cast<unsigned long long>(request));
         }
         if (done) {

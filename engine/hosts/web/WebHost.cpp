@@ -13,6 +13,7 @@
 #include "engine/hosts/StateDump.h"
 #include "engine/hosts/web/WebAssetFetcher.h"
 #include "engine/hosts/web/WebAudioBackend.h"
+#include "engine/hosts/web/WebGestureInput.h"
 #include "engine/hosts/web/WebStorage.h"
 #include "engine/nodes/ParticleSystem.h"
 #include "engine/services/AudioEngine.h"
@@ -25,6 +26,9 @@ EM_JS(void, hs_notify_page, (const char* name, const char* detail), {
         Module.onGameEvent(UTF8ToString(name), JSON.parse(UTF8ToString(detail)));
     }
 });
+
+// A finger is one of the page's pointers, though it may not have touched yet.
+EM_JS(int, hs_touch_screen, (), { return matchMedia('(any-pointer: coarse)').matches ? 1 : 0; });
 
 EM_JS(void, hs_console, (int level, const char* line), {
     const text = UTF8ToString(line);
@@ -68,6 +72,7 @@ WebHost::WebHost(Application& app, HostOptions options, Hooks hooks)
 }
 
 WebHost::~WebHost() {
+    WebGestureInput::stop();
     stopLoop();
     if (pageHost == this) {
         pageHost = nullptr;
@@ -92,6 +97,7 @@ bool WebHost::openWindow() {
     spec.width = std::max(1, int(cssWidth));
     spec.height = std::max(1, int(cssHeight));
     spec.windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    spec.touchScreen = hs_touch_screen() != 0;
     // Vsync keeps the frame loop on the animation callback.
     spec.rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
     // SDL sets the frame loop's timing as it makes the renderer, so the loop must exist by then
@@ -138,6 +144,15 @@ bool WebHost::start() {
     pageHost = this;
     last_ = emscripten_get_now() / 1000.0;
     running_ = true;
+    WebGestureInput::listen([this] {
+        if (!running_ || inFrame_) {
+            return;
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            handleEvent(event);
+        }
+    });
     return true;
 }
 
@@ -172,6 +187,10 @@ void WebHost::back() {
     }
 }
 
+void WebHost::cover(bool covered) {
+    covered_ = covered;
+}
+
 void WebHost::stop() {
     if (!running_) {
         return;
@@ -185,13 +204,19 @@ void WebHost::frame() {
     if (!running_) {
         return;
     }
+    // Stays set while the frame waits (for a file, the store): the page's events wait for it.
+    struct InFrame {
+        bool& flag;
+        explicit InFrame(bool& f) : flag(f) { flag = true; }
+        ~InFrame() { flag = false; }
+    } inFrame(inFrame_);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         handleEvent(event);
     }
     // The first frame draws before a hold takes effect, so the page has the game to show behind
     // what it asks of the player.
-    window_.setHeld(held_ && presented_);
+    window_.setHeld((held_ || covered_) && presented_);
     Director* director = Director::getInstance();
     const double now = emscripten_get_now() / 1000.0;
     if (window_.inBackground() || !director->isAnimating()) {
@@ -281,6 +306,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hs_web_hold(int held) {
 extern "C" EMSCRIPTEN_KEEPALIVE void hs_web_back() {
     if (engine::pageHost) {
         engine::pageHost->back();
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hs_web_cover(int covered) {
+    if (engine::pageHost) {
+        engine::pageHost->cover(covered != 0);
     }
 }
 

@@ -23,15 +23,18 @@ class WebAudioBackend;
 //
 // The page provides: the assets the first screens need under options.assetDir, the lists of the
 // others at kFetchListPath (level files) and kLaterListPath (files of later screens, in the order
-// they are first needed), the files each screen opens at kGroupListPath (groups of names, for
-// AssetPrefetcher::prefetchGroup), and the files themselves at kFetchBaseUrl. It hears of the game
+// they are first needed), the files each screen opens at kGroupListPath (the groups a prefetch
+// may name), and the files themselves at kFetchBaseUrl. It hears of the game
 // through Module.onGameEvent(name, detail) with "firstFrame", "scene" (whenever the scene state
 // changes; the detail is that state with the game time of the frame), "ended", "stopped" and
 // "failed" (the game could not start; "reason" is "renderer" when no renderer starts, as without
 // WebGL, or "launch"), and may read the state dump through hs_web_dump() and a stored value
-// through hs_web_stored(key), hold the game in the
-// background through hs_web_hold(1) (and let it go on with hs_web_hold(0)), press the back key
-// through hs_web_back() (the system back), and stop it for good through hs_web_stop().
+// through hs_web_stored(key), hold the game in the background through hs_web_hold(1) (and let it
+// go on with hs_web_hold(0)), hold it while something of its own covers the game (an
+// advertisement) through hs_web_cover(1) and hs_web_cover(0), apart from the other hold, press
+// the back key through hs_web_back() (the system back), and stop it for good through
+// hs_web_stop(). Input reaches the game inside the browser's handler of its event
+// (WebGestureInput).
 class WebHost {
   public:
     // What only the game knows: its record of scene types, as in the headless runner's dump.
@@ -40,7 +43,7 @@ class WebHost {
     };
 
     static constexpr double kMaxFrameStep = 0.1;
-    static constexpr const char* kFetchListPath = "/web/fetched-assets.txt";
+    static constexpr const char* kFetchListPath = "/web/level-files.txt";
     static constexpr const char* kLaterListPath = "/web/later-assets.txt";
     static constexpr const char* kGroupListPath = "/web/asset-groups.txt";
     static constexpr const char* kFetchBaseUrl = "assets/";
@@ -70,6 +73,9 @@ class WebHost {
     void hold(bool held);
     // The back key, pressed and released, for the next frame (the page's system back).
     void back();
+    // The same, while the page covers the game with something of its own; the two holds are
+    // let go apart.
+    void cover(bool covered);
     // Ends play in this page: the game goes to the background and no frame runs again, so
     // nothing more is written to the store (another page takes over).
     void stop();
@@ -89,6 +95,8 @@ class WebHost {
     SdlWindow window_;
     bool presented_ = false;
     bool held_ = false;
+    bool covered_ = false;
+    bool inFrame_ = false;
     bool looping_ = false;
     bool running_ = false;
     double last_ = 0;

@@ -1,16 +1,18 @@
-#include "screens/LevelDownload.h"
+#include "widgets/StageDownload.h"
 
 #include <string>
 
 #include "app/GameController.h"
-#include "app/StageFiles.h"
+#include "app/LevelNames.h"
 #include "engine/actions/Actions.h"
+#include "engine/assets/DownloadRules.h"
 #include "engine/core/Layer.h"
 #include "engine/core/LayerColor.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/MenuItemSprite.h"
 #include "engine/nodes/Sprite.h"
 #include "widgets/MenuButton.h"
+#include "widgets/TouchTargets.h"
 
 namespace game {
 namespace {
@@ -30,7 +32,25 @@ engine::Label* addText(engine::Node* parent, const std::string& text, float size
 
 }  // namespace
 
-LevelDownload::LevelDownload(engine::Node* parent, engine::Size winSize) {
+engine::AssetPrefetcher::Files StageDownload::filesOf(int sceneType, int level) {
+    if (sceneType == GameController::kHiddenStage) {
+        return {GameController::fileGroup(sceneType),
+                {LevelNames::pictureFile(level), LevelNames::atlasFile(level),
+                 LevelNames::atlasImageFile(level), LevelNames::objectPointsFile(level)}};
+    }
+    if (sceneType == GameController::kDifferenceStage) {
+        return {GameController::fileGroup(sceneType),
+                {LevelNames::diffPictureFile(level), LevelNames::diffPointsFile(level)}};
+    }
+    return {};
+}
+
+void StageDownload::prefetch(int sceneType, int level) {
+    engine::AssetPrefetcher::getInstance().prefetch(
+        filesOf(sceneType, level), engine::AssetPrefetcher::Wait::AsLongAsItTakes, nullptr);
+}
+
+StageDownload::StageDownload(engine::Node* parent, engine::Size winSize) {
     const engine::Vec2 centre(winSize.width / 2, winSize.height / 2);
     auto layer = engine::Layer::create();
     layer->setName("loadingLayer");
@@ -62,30 +82,32 @@ LevelDownload::LevelDownload(engine::Node* parent, engine::Size winSize) {
     addText(connectionPopup, "Connect to the internet and try again.", 20,
             {centre.x, centre.y + 20}, "connectionHintLabel")
         ->setTextColor(kBoxText);
-    addMenuButton(
+    auto* close = addMenuButton(
         connectionPopup, "back.png", kNoTag, {centre.x, centre.y - 100},
         [this](engine::Node*) {
             GameController::getInstance()->playSFX("click.mp3");
             hideMessage();
         },
-        "connectionCloseButton")
-        ->setScaleX(GameController::getInstance()->buttonScaleX);
+        "connectionCloseButton");
+    close->setScaleX(GameController::getInstance()->buttonScaleX);
+    TouchTargets::fit({close}, connectionPopup);
 }
 
-LevelDownload::~LevelDownload() {
+StageDownload::~StageDownload() {
     if (pending_ != 0) {
         engine::AssetPrefetcher::getInstance().cancel(pending_);
     }
 }
 
-void LevelDownload::request(int sceneType, int level, std::function<void()> start) {
+void StageDownload::request(int sceneType, int level, std::function<void()> start) {
     if (pending_ != 0) {
         return;
     }
     hideMessage();
     // Where the files are on disk this runs before prefetch returns, and no sign is shown.
     pending_ = engine::AssetPrefetcher::getInstance().prefetch(
-        stageFiles(sceneType, level), [this, start = std::move(start)](bool allThere) {
+        filesOf(sceneType, level), engine::AssetPrefetcher::Wait::UpToDeadline,
+        [this, start = std::move(start)](bool allThere) {
             endWait();
             if (allThere) {
                 start();
@@ -98,11 +120,11 @@ void LevelDownload::request(int sceneType, int level, std::function<void()> star
     }
     loadingLayer->setVisible(true);
     loadingSign->setVisible(false);
-    loadingSign->runAction(
-        engine::Sequence::create(engine::DelayTime::create(kSignDelay), engine::Show::create()));
+    loadingSign->runAction(engine::Sequence::create(
+        engine::DelayTime::create(engine::DownloadRules::kSignDelay), engine::Show::create()));
 }
 
-bool LevelDownload::onBack() {
+bool StageDownload::onBack() {
     if (pending_ != 0) {
         engine::AssetPrefetcher::getInstance().cancel(pending_);
         endWait();
@@ -115,19 +137,19 @@ bool LevelDownload::onBack() {
     return false;
 }
 
-void LevelDownload::endWait() {
+void StageDownload::endWait() {
     pending_ = 0;
     loadingSign->stopAllActions();
     loadingSign->setVisible(false);
     loadingLayer->setVisible(false);
 }
 
-void LevelDownload::showMessage() {
+void StageDownload::showMessage() {
     connectionPopup->setVisible(true);
     connectionPopup->setScale(1);
 }
 
-void LevelDownload::hideMessage() {
+void StageDownload::hideMessage() {
     connectionPopup->setVisible(false);
     connectionPopup->setScale(0);
 }

@@ -1,4 +1,4 @@
-#include "screens/OverlayTouches.h"
+#include "widgets/OverlayTouches.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
