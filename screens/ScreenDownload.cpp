@@ -1,8 +1,10 @@
 #include "screens/ScreenDownload.h"
 
+#include <cmath>
 #include <memory>
 #include <utility>
 
+#include "app/GameController.h"
 #include "engine/actions/Actions.h"
 #include "engine/assets/DownloadRules.h"
 #include "engine/core/Director.h"
@@ -17,9 +19,30 @@ namespace game {
 namespace {
 
 constexpr float kDotSize = 20;
+constexpr int kDotRows = 10;
 constexpr float kDotGap = 44;
 // The first dot stays; the others come in turn and go out together, once a cycle.
 constexpr float kDotStep = 0.35f;
+
+// A round dot of the sign, laid in strips: the sign shows while files are missing, so it opens
+// none, and a colour layer is what the engine draws without a file. It is scaled as buttons are,
+// to stay round under the exact-fit stretch.
+std::unique_ptr<engine::Node> makeDot() {
+    auto dot = engine::Node::create();
+    dot->setContentSize({kDotSize, kDotSize});
+    dot->setAnchorPoint({0.5f, 0.5f});
+    dot->setScaleX(GameController::getInstance()->buttonScaleX);
+    const float radius = kDotSize / 2;
+    const float row = kDotSize / float(kDotRows);
+    for (int i = 0; i < kDotRows; ++i) {
+        const float fromCentre = row * (float(i) + 0.5f) - radius;
+        const float width = 2 * std::sqrt(radius * radius - fromCentre * fromCentre);
+        auto strip = engine::LayerColor::create({255, 255, 255, 255}, width, row);
+        strip->setPosition(radius - width / 2, row * float(i));
+        dot->addChild(std::move(strip));
+    }
+    return dot;
+}
 
 ScreenDownload*& current() {
     static ScreenDownload* wait = nullptr;
@@ -81,10 +104,11 @@ void ScreenDownload::buildSign() {
     sign->runAction(engine::Sequence::create(
         engine::DelayTime::create(engine::DownloadRules::kSignDelay), engine::Show::create()));
     for (int i = 0; i < kDots; ++i) {
-        auto dot = engine::LayerColor::create({255, 255, 255, 255}, kDotSize, kDotSize);
+        auto dot = makeDot();
         dot->setName("loadingDot[" + std::to_string(i) + "]");
-        dot->setPosition(window.width / 2 + kDotGap * float(i - 1) - kDotSize / 2,
-                         window.height / 2 - kDotSize / 2);
+        dot->setPosition(
+            window.width / 2 + kDotGap * float(i - 1) * GameController::getInstance()->buttonScaleX,
+            window.height / 2);
         if (i > 0) {
             dot->runAction(engine::RepeatForever::create(engine::Sequence::create(
                 engine::Hide::create(), engine::DelayTime::create(kDotStep * float(i)),

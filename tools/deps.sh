@@ -14,8 +14,9 @@ HS_PACKAGES=(
 
 # The web version's build (Emscripten; tcl and dpkg-dev make its libraries from Debian's
 # sources; strace orders the files the page fetches by when the game first opens them) and its
-# browser test (Chromium, Node.js). ./test skips the web part without them.
-HS_WEB_PACKAGES=(emscripten tcl dpkg-dev chromium nodejs strace)
+# browser tests (Node.js; Chromium, Firefox ESR, and WebKitGTK's MiniBrowser with its WebDriver,
+# the last two in a window on Xvfb). ./test skips the web part without them.
+HS_WEB_PACKAGES=(emscripten tcl dpkg-dev chromium firefox-esr webkit2gtk-driver nodejs strace)
 command -v npm >/dev/null || HS_WEB_PACKAGES+=(npm)
 
 # Prints the packages of the list given (HS_PACKAGES when none) that are not installed.

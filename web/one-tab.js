@@ -8,7 +8,8 @@
 //
 // Loaded after the page has defined Module and hs, before the game: the game's main waits until
 // this page holds the lock. hs.tab tells the tests what happened: "playing", "elsewhere"
-// (another page plays), "waiting" (for the other page to stop) or "stopped" (stopped for another).
+// (another page plays), "waiting" (for the other page to stop), "stopped" (stopped for another)
+// or "ended" (the game ended here and let the lock go).
 (function () {
   const kLockName = 'hiddenspots-game';
   const kChannelName = 'hiddenspots-tabs';
@@ -79,6 +80,14 @@
   hs.onGameEvent((name) => {
     if (name === 'firstFrame' || name === 'ended' || name === 'failed') {
       firstFrame();
+    }
+    // A game that has ended plays no more here: another page may play at once.
+    if (name === 'ended' && releaseLock) {
+      const release = releaseLock;
+      releaseLock = null;
+      haveLock = false;
+      hs.tab = 'ended';
+      release();
     }
   });
   const onAbort = Module.onAbort;

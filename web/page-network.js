@@ -1,7 +1,7 @@
 // The page's side of loading over a network, run after the page's Module is set up: the splash
 // picture stands in for the game until its first frame; the service worker is registered once
-// the game has fetched the other screens' files (its copy of them then comes from the browser's
-// cache, not again over the network), and told to keep the level files fetched before it took
+// the game has fetched the other screens' files, which its first install takes from the page
+// rather than over the network again, and told to keep the level files fetched before it took
 // over; and a sign shows while the game is held waiting for a file (Module.onFileWait) longer
 // than a moment.
 (function() {
@@ -17,8 +17,30 @@
       }
     }
   });
+  // A first install takes the files this page downloaded: the code and first package as they
+  // came, the other files from the game's folder; it downloads only the rest.
+  function handOver(worker) {
+    const files = Object.entries(hs.downloads).map(([file, {type, bytes}]) => ({file, type, bytes}));
+    const have = new Set(files.map(({file}) => file));
+    for (const {url} of Module.hsFetches) {
+      if (!have.has(url)) {
+        have.add(url);
+        try {
+          files.push({file: url, type: '', bytes: FS.readFile('/' + url).slice().buffer});
+        } catch (error) {
+          // Not in the game's folder: the worker fetches it.
+        }
+      }
+    }
+    worker.postMessage({handOver: files});
+  }
+
   function register() {
-    navigator.serviceWorker.register('sw.js').catch((error) => {
+    navigator.serviceWorker.register('sw.js').then((registration) => {
+      if (registration && registration.installing && !navigator.serviceWorker.controller) {
+        handOver(registration.installing);
+      }
+    }, (error) => {
       console.warn('service worker: ' + error);
     });
     navigator.serviceWorker.ready.then((registration) => {

@@ -1,8 +1,10 @@
 // Serves a built site folder on 127.0.0.1 for playing and testing the web version:
 //   node web/serve.mjs [SITE_DIR] [--port N]     (port 0, the default, picks a free one)
-// Prints "serving DIR at http://127.0.0.1:PORT/" once it listens. Text, scripts and the wasm
-// are sent gzip-compressed to browsers that take it, and with a validator, so that a browser
-// asking again for a file it holds gets a short "not modified", as a production server would.
+// Prints "serving DIR at http://127.0.0.1:PORT/" once it listens. Every text-like file (the page,
+// scripts, the wasm, data, lists, fonts) is sent compressed to browsers that take it: the
+// build's Brotli copy beside it (NAME.br) where there is one no older than the file, else gzip
+// made on the way. Each answer has a validator, so that a browser asking again for a file it
+// holds gets a short "not modified", as a production server would.
 import {createReadStream, statSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {extname, join, normalize, resolve, sep} from 'node:path';
@@ -12,6 +14,12 @@ import {createGzip} from 'node:zlib';
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.xml': 'application/xml',
+  '.svg': 'image/svg+xml',
+  '.otf': 'font/otf',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.txt': 'text/plain; charset=utf-8',
@@ -22,7 +30,29 @@ const types = {
   '.ttf': 'font/ttf',
   '.webmanifest': 'application/manifest+json',
 };
-const compressed = new Set(['.html', '.js', '.wasm', '.data', '.txt', '.plist', '.webmanifest']);
+export const compressed = new Set(['.html', '.js', '.mjs', '.css', '.json', '.wasm', '.data', '.txt',
+                                   '.plist', '.xml', '.svg', '.webmanifest', '.ttf', '.otf']);
+
+function stats(file) {
+  try {
+    const info = statSync(file);
+    return info.isFile() ? info : null;
+  } catch {
+    return null;
+  }
+}
+
+// The encoding to send `file` in for a request's Accept-Encoding, and what to read for it.
+function encodingFor(file, info, accepted) {
+  if (!compressed.has(extname(file))) {
+    return {encoding: null, path: file};
+  }
+  const brotli = stats(file + '.br');
+  if (brotli && brotli.mtimeMs >= info.mtimeMs && /\bbr\b/.test(accepted)) {
+    return {encoding: 'br', path: file + '.br'};
+  }
+  return {encoding: /\bgzip\b/.test(accepted) ? 'gzip' : null, path: file};
+}
 
 // The server's `sent` lists each answer as {path, bytes} with the bytes that went on the wire;
 // setRoot(dir) serves another folder from then on, as a new build put in place of the old.
@@ -57,20 +87,23 @@ export function serve(dir, port = 0) {
       sent.push({path, bytes: 0, status: 304});
       return;
     }
-    const gzip = compressed.has(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '');
-    if (gzip) {
-      headers['Content-Encoding'] = 'gzip';
+    const {encoding, path: source} = encodingFor(file, statSync(file), request.headers['accept-encoding'] || '');
+    if (compressed.has(type)) {
       headers['Vary'] = 'Accept-Encoding';
-    } else {
-      headers['Content-Length'] = size;
+    }
+    if (encoding) {
+      headers['Content-Encoding'] = encoding;
+    }
+    if (encoding !== 'gzip') {
+      headers['Content-Length'] = statSync(source).size;
     }
     response.writeHead(200, headers);
     if (request.method === 'HEAD') {
       response.end();
       return;
     }
-    const body = gzip ? createReadStream(file).pipe(createGzip({level: 6})) : createReadStream(file);
-    const record = {path, bytes: 0};
+    const body = encoding === 'gzip' ? createReadStream(file).pipe(createGzip({level: 6})) : createReadStream(source);
+    const record = {path, bytes: 0, status: 200, encoding};
     sent.push(record);
     body.on('data', (chunk) => { record.bytes += chunk.length; });
     body.pipe(response);

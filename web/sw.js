@@ -60,10 +60,9 @@ async function keep(cache, key, response) {
   return true;
 }
 
-// Fetches `key` past the browser's cache and keeps it; throws when the server's answer is not
-// this build's file.
+// Fetches `key` (fetchOwn) and keeps it; throws when the server's answer is not this build's file.
 async function fetchAndKeep(cache, key) {
-  const response = await fetch(new Request(key, {cache: 'no-cache'}));
+  const response = await fetchOwn(key);
   if (!(await keep(cache, key, response))) {
     throw new Error(`${fileOf(key) || key} is not the file of build ${kBuild} (HTTP ${response.status})`);
   }
@@ -95,9 +94,40 @@ async function carryOver(cache) {
   return changed;
 }
 
+// A file the page has just downloaded is taken from the browser's HTTP cache as it stands, with no
+// second request; a copy there that is not this build's (an older build's) is asked for again.
+async function fetchOwn(key) {
+  const held = await fetch(new Request(key, {cache: 'force-cache'})).catch(() => null);
+  if (held && held.ok && (await hashOf(held)) === kFiles[fileOf(key)]) {
+    return held;
+  }
+  return fetch(new Request(key, {cache: 'no-cache'}));
+}
+
+// The files the page that registered this worker had downloaded (a first visit's page hands
+// them over), each {file, type, bytes}; kept as if they had come from the network.
+const kHandOverMs = 10000;
+let receiveHandOver = null;
+const handedOver = new Promise((resolve) => { receiveHandOver = resolve; });
+
+async function takeHandedOver(cache) {
+  // An update's page holds another build's files.
+  if (self.registration.active) {
+    return;
+  }
+  const files = await Promise.race([handedOver, new Promise((resolve) => setTimeout(() => resolve([]), kHandOverMs))]);
+  for (const {file, type, bytes} of files) {
+    const key = new URL(file, scope).href;
+    if (fileOf(key) && !(await cache.match(key))) {
+      await keep(cache, key, new Response(bytes, {headers: type ? {'Content-Type': type} : {}}));
+    }
+  }
+}
+
 async function install() {
   const cache = await caches.open(kCache);
   const changed = await carryOver(cache);
+  await takeHandedOver(cache);
   const wanted = new Set([...kPrecache.map((file) => new URL(file, scope).href), ...changed]);
   await Promise.all([...wanted].map(async (key) => {
     if (!(await cache.match(key))) {
@@ -137,7 +167,7 @@ async function keepFetched(files) {
     .filter((key) => fileOf(key) && isAsset(key));
   await Promise.all(keys.map(async (key) => {
     if (!(await cache.match(key))) {
-      await keep(cache, key, await fetch(key));
+      await keep(cache, key, await fetchOwn(key));
     }
   }));
 }
@@ -150,11 +180,13 @@ self.addEventListener('activate', (event) => {
   event.waitUntil(takeOver());
 });
 
-// The page's two messages: {keep: [file, …]}, and {type: 'skipWaiting'} from a page that reloads
-// into this build at once.
+// The page's messages: {handOver: [{file, type, bytes}, …]} from a first visit's page,
+// {keep: [file, …]}, and {type: 'skipWaiting'} from a page that reloads into this build at once.
 self.addEventListener('message', (event) => {
   const data = event.data || {};
-  if (data.type === 'skipWaiting') {
+  if (Array.isArray(data.handOver)) {
+    receiveHandOver(data.handOver);
+  } else if (data.type === 'skipWaiting') {
     event.waitUntil(self.skipWaiting());
   } else if (Array.isArray(data.keep)) {
     event.waitUntil(keepFetched(data.keep).catch(() => {}));

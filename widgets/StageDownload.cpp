@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* kFont = "Roboto-Medium.ttf";
 constexpr int kNoTag = -1;
+// The message's text on the cream box: dark brown, 11:1.
+constexpr engine::Color4B kBoxText{70, 40, 20, 255};
 
 engine::Label* addText(engine::Node* parent, const std::string& text, float size, engine::Vec2 at,
                        const std::string& name) {
@@ -56,7 +58,8 @@ StageDownload::StageDownload(engine::Node* parent, engine::Size winSize) {
     loadingLayer = parent->addChild(std::move(layer), kZOrder);
     addWindowBlocker(
         loadingLayer, kNoTag, [](engine::Node*) {}, "loadingBlocker");
-    auto sign = engine::LayerColor::create({0, 0, 0, 120});
+    // Dark enough for the white "Loading…" to read over the brightest screen (8:1 on white).
+    auto sign = engine::LayerColor::create({0, 0, 0, 180});
     sign->setName("loadingSign");
     sign->setVisible(false);
     loadingSign = loadingLayer->addChild(std::move(sign));
@@ -74,9 +77,11 @@ StageDownload::StageDownload(engine::Node* parent, engine::Size winSize) {
     box->setPosition(centre);
     connectionPopup->addChild(std::move(box));
     addText(connectionPopup, "This level needs a connection.", 25, {centre.x, centre.y + 60},
-            "connectionLabel");
+            "connectionLabel")
+        ->setTextColor(kBoxText);
     addText(connectionPopup, "Connect to the internet and try again.", 20,
-            {centre.x, centre.y + 20}, "connectionHintLabel");
+            {centre.x, centre.y + 20}, "connectionHintLabel")
+        ->setTextColor(kBoxText);
     auto* close = addMenuButton(
         connectionPopup, "back.png", kNoTag, {centre.x, centre.y - 100},
         [this](engine::Node*) {

@@ -144,6 +144,17 @@ void SdlWindow::step(double seconds) {
     }
 }
 
+void SdlWindow::redraw() {
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    const GLView* view = director->getOpenGLView();
+    backend_->clear({0, 0, 0, 255});
+    if (scene && view) {
+        sceneRenderer_.build(*scene, *view, list_);
+        backend_->submit(list_);
+    }
+}
+
 void SdlWindow::present() {
     SDL_RenderPresent(renderer_);
 }

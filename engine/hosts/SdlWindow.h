@@ -58,6 +58,8 @@ class SdlWindow {
     // One frame of the given length: input timers, the game's frame, and its drawing (not yet
     // presented).
     void step(double seconds);
+    // Draws the running scene as it stands, without a frame of the game (not yet presented).
+    void redraw();
     void present();
     // Writes the drawn frame's pixels as a PNG; false, logged, on failure.
     bool capture(const std::string& path) const;

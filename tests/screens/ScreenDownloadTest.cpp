@@ -177,6 +177,37 @@ TEST_F(ScreenDownloadTest, TheWaitOpensNoFileOfItsOwn) {
     EXPECT_EQ(opened, std::vector<std::string>{"click.mp3"}) << "only the menu's own click";
 }
 
+// Whether a point of the dot's own space is drawn by one of its strips.
+bool dotCovers(const engine::Node* dot, engine::Vec2 local) {
+    const engine::Vec2 world = dot->convertToWorldSpace(local);
+    for (const engine::Node* strip : dot->getChildren()) {
+        const engine::Size size = strip->getContentSize();
+        const engine::Vec2 low = strip->convertToWorldSpace({0, 0});
+        const engine::Vec2 high = strip->convertToWorldSpace({size.width, size.height});
+        if (world.x >= low.x && world.x <= high.x && world.y >= low.y && world.y <= high.y) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(ScreenDownloadTest, TheSignsDotsAreRound) {
+    tap(openMainMenu()->playButton);
+    run(1.0f);
+    ASSERT_TRUE(signShown());
+    for (int i = 0; i < ScreenDownload::kDots; ++i) {
+        const engine::Node* dot = node("loadingDot[" + std::to_string(i) + "]");
+        ASSERT_NE(dot, nullptr);
+        const engine::Size size = dot->getContentSize();
+        const float inset = size.width * 0.1f;
+        EXPECT_TRUE(dotCovers(dot, {size.width / 2, size.height / 2})) << i;
+        for (const engine::Vec2 corner :
+             {engine::Vec2{inset, inset}, engine::Vec2{size.width - inset, size.height - inset}}) {
+            EXPECT_FALSE(dotCovers(dot, corner)) << "dot " << i << " is drawn at its corner";
+        }
+    }
+}
+
 TEST_F(ScreenDownloadTest, TheSplashWaitsOnUntilTheMenuFilesCome) {
     files_->held.insert("scene1");
     gc_->createScene(GameController::kSplash, 0, 0);

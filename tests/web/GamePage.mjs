@@ -115,12 +115,152 @@ export function findNode(dump, name) {
   return null;
 }
 
-export class GamePage {
+// A wall-clock pause between two looks at the page while waiting for something to hold.
+export const pollMs = 50;
+export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Waits on the game's own time and nodes, for any way of driving a browser. A subclass gives
+// evaluate(expression) (the value of a page expression, promises awaited) and
+// clickPage(x, y) (a real click at a page point).
+export class GameControls {
+  constructor() {
+    this.problems = [];
+    this.audio = [];
+  }
+
+  // Each dump hands over the sound calls made since the one before; `audio` keeps them all.
+  async dump() {
+    const dump = await this.evaluate('window.hs ? hs.dump() : null');
+    if (dump) {
+      this.audio.push(...dump.audio);
+    }
+    return dump;
+  }
+
+  events() {
+    return this.evaluate('hs.events');
+  }
+
+  // Polls the dump until `predicate` holds. The deadline is wall time and generous: on a loaded
+  // machine the game's frames come slowly, and what is waited for comes in game time.
+  async waitFor(predicate, what, timeoutMs = 60000) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const dump = await this.dump();
+      if (dump && predicate(dump)) {
+        return dump;
+      }
+      if (Date.now() > deadline) {
+        throw new Error(`timed out waiting for ${what}; last scene ${JSON.stringify(dump && dump.scene)}; ` +
+                        `page errors: ${this.problems.join(' | ')}`);
+      }
+      await pause(pollMs);
+    }
+  }
+
+  // Polls a page expression until it is truthy; returns its value.
+  async waitUntil(expression, what, timeoutMs = 60000) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const value = await this.evaluate(expression);
+      if (value) {
+        return value;
+      }
+      if (Date.now() > deadline) {
+        throw new Error(`timed out waiting for ${what} (${expression})`);
+      }
+      await pause(pollMs);
+    }
+  }
+
+  // The game records the new scene type when it asks for the scene, which the director swaps in
+  // at the next frame.
+  async waitForScene(type, timeoutMs) {
+    const asked = await this.waitFor((d) => d.scene.current === type, `scene ${type}`, timeoutMs);
+    return this.waitFor((d) => d.scene.current === type && d.time > asked.time, `scene ${type} to run`);
+  }
+
+  async waitForTime(seconds) {
+    return this.waitFor((d) => d.time >= seconds, `game time ${seconds}`);
+  }
+
+  // Lets `seconds` of game time pass from now (the screen's own animations run on it).
+  async waitGameSeconds(seconds) {
+    const now = (await this.waitFor(() => true, 'a frame')).time;
+    return this.waitForTime(now + seconds);
+  }
+
+  // Lets the browser draw `count` frames: how long a test looks at a game that should stand
+  // still (held, stopped), counted in the frames it would have run in.
+  async waitBrowserFrames(count) {
+    await this.evaluate(`new Promise((resolve) => {
+      let left = ${count};
+      const frame = () => (--left > 0 ? requestAnimationFrame(frame) : resolve(true));
+      requestAnimationFrame(frame);
+    })`);
+  }
+
+  // Waits until the named node can take a press: shown, enabled, and settled (what holds it no
+  // longer moves or grows between two frames; the node's own pulse is fine).
+  async waitForPressable(name, timeoutMs) {
+    let last = null;
+    return this.waitFor((d) => {
+      const holder = shownHolder(d, name);
+      const settled = holder && last && d.time > last.time &&
+          holder.world.every((v, i) => Math.abs(v - last.world[i]) < 0.01);
+      last = holder ? {time: d.time, world: holder.world} : null;
+      return settled;
+    }, `'${name}' to be pressable`, timeoutMs);
+  }
+
+  async pagePoint(design) {
+    return this.evaluate(`hs.designToPage(${design.x}, ${design.y})`);
+  }
+
+  // Clicks a design point; returns the game time just before the click.
+  async click(design) {
+    const before = (await this.dump()).time;
+    const p = await this.pagePoint(design);
+    await this.clickPage(p.x, p.y);
+    return before;
+  }
+
+  async clickNode(name) {
+    return this.click(centreOf(await this.waitForPressable(name), name));
+  }
+}
+
+// The parent of the first node of that name when the node is shown and takes input: it and
+// every node above it visible and not at scale 0, and it enabled; else null.
+function shownHolder(dump, name) {
+  const path = pathTo(dump.root, name);
+  if (!path || path.length < 2 || path.at(-1).enabled === false ||
+      !path.every((n) => n.visible !== false && Math.abs(n.scale[0]) > 1e-3 && Math.abs(n.scale[1]) > 1e-3)) {
+    return null;
+  }
+  return path.at(-2);
+}
+
+function pathTo(node, name) {
+  if (node.name === name) {
+    return [node];
+  }
+  for (const child of node.children || []) {
+    const path = pathTo(child, name);
+    if (path) {
+      return [node, ...path];
+    }
+  }
+  return null;
+}
+
+export class GamePage extends GameControls {
   // `device` (a phone's isMobile, deviceScaleFactor) and contextOptions go to Playwright's
-  // newContext (serviceWorkers: 'block' lets page.route see every request).
-  static async open(site, {viewport = {width: 1024, height: 768}, device = {}, contextOptions = {}} = {}) {
+  // newContext (serviceWorkers: 'block' lets page.route see every request); `args` are more
+  // browser flags.
+  static async open(site, {viewport = {width: 1024, height: 768}, device = {}, contextOptions = {}, args = []} = {}) {
     const server = await serve(site);
-    const browser = await chromium.launch({executablePath: findChromium(), args: chromiumFlags});
+    const browser = await chromium.launch({executablePath: findChromium(), args: [...chromiumFlags, ...args]});
     const page = new GamePage(server, browser);
     await page.newContext(viewport, {...device, ...contextOptions});
     return page;
@@ -137,11 +277,10 @@ export class GamePage {
   }
 
   constructor(server, browser) {
+    super();
     this.server = server;
     this.browser = browser;
     this.url = `http://127.0.0.1:${server.address().port}/`;
-    this.problems = [];
-    this.audio = [];
   }
 
   async newContext(viewport, contextOptions = {}) {
@@ -167,6 +306,10 @@ export class GamePage {
     return result.value;
   }
 
+  async clickPage(x, y) {
+    await this.page.mouse.click(x, y);
+  }
+
   async goto(query = '?seed=1') {
     this.server.sent.length = 0;
     await this.page.goto(this.url + query);
@@ -180,60 +323,5 @@ export class GamePage {
   async close() {
     await this.browser.close();
     this.server.close();
-  }
-
-  // Each dump hands over the sound calls made since the one before; `audio` keeps them all.
-  async dump() {
-    const dump = await this.evaluate('window.hs ? hs.dump() : null');
-    if (dump) {
-      this.audio.push(...dump.audio);
-    }
-    return dump;
-  }
-
-  events() {
-    return this.evaluate('hs.events');
-  }
-
-  async waitFor(predicate, what, timeoutMs = 20000) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const dump = await this.dump();
-      if (dump && predicate(dump)) {
-        return dump;
-      }
-      if (Date.now() > deadline) {
-        throw new Error(`timed out waiting for ${what}; last scene ${JSON.stringify(dump && dump.scene)}; ` +
-                        `page errors: ${this.problems.join(' | ')}`);
-      }
-      await this.page.waitForTimeout(50);
-    }
-  }
-
-  // The game records the new scene type when it asks for the scene, which the director swaps in
-  // at the next frame.
-  async waitForScene(type, timeoutMs) {
-    const asked = await this.waitFor((d) => d.scene.current === type, `scene ${type}`, timeoutMs);
-    return this.waitFor((d) => d.scene.current === type && d.time > asked.time, `scene ${type} to run`);
-  }
-
-  async waitForTime(seconds) {
-    return this.waitFor((d) => d.time >= seconds, `game time ${seconds}`);
-  }
-
-  async pagePoint(design) {
-    return this.evaluate(`hs.designToPage(${design.x}, ${design.y})`);
-  }
-
-  // Clicks a design point; returns the game time just before the click.
-  async click(design) {
-    const before = (await this.dump()).time;
-    const p = await this.pagePoint(design);
-    await this.page.mouse.click(p.x, p.y);
-    return before;
-  }
-
-  async clickNode(name) {
-    return this.click(centreOf(await this.dump(), name));
   }
 }

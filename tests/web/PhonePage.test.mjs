@@ -12,6 +12,7 @@ import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {GamePage, centreOf, findNode, listedObjects, skipUnlessBuilt} from './GamePage.mjs';
+import {decodePng} from './Png.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
@@ -27,9 +28,9 @@ function panelOpen(dump) {
   return panel && panel.visible && panel.scale[0] === 1;
 }
 
-// A finger's tap on a named node.
+// A finger's tap on a named node, once it can take it.
 async function touch(game, name) {
-  const p = await game.pagePoint(centreOf(await game.dump(), name));
+  const p = await game.pagePoint(centreOf(await game.waitForPressable(name), name));
   await game.page.touchscreen.tap(p.x, p.y);
 }
 
@@ -42,12 +43,9 @@ async function shoot(game, name) {
 async function clearFirstStage(game, tap) {
   await tap(game, 'playButton');
   await game.waitForScene(2);
-  await game.page.waitForTimeout(1200);
   await tap(game, 'chapterPlayButton');
   await game.waitForScene(3);
-  await game.page.waitForTimeout(1200);
   await tap(game, 'levelBox[0]');
-  await game.page.waitForTimeout(1200);
   await tap(game, 'stagePlayButtons[0]');
   await game.waitForScene(5);
   let d = await game.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go');
@@ -77,12 +75,13 @@ describe('the web version on a phone and in several tabs', {skip}, () => {
       assert.ok(Math.abs(vh - (fw * 3) / 4) <= 1 && Math.abs(vy - (fh - vh) / 2) <= 1,
                 `letterboxed and centred: ${JSON.stringify([d.frame, d.viewport])}`);
 
-      // The splash would give way to the menu after 2 s; held, the clock stands still.
-      await game.page.waitForTimeout(500);
+      // The splash would give way to the menu after 2 s; held, the clock stands still over the
+      // frames of 2.5 s.
+      await game.waitBrowserFrames(10);
       const held = (await game.dump()).time;
       await game.page.touchscreen.tap(195, 422);
       await game.page.touchscreen.tap(60, 100);
-      await game.page.waitForTimeout(2500);
+      await game.waitBrowserFrames(150);
       d = await game.dump();
       assert.equal(d.time, held, 'the clock stands still while upright');
       assert.equal(d.scene.current, 0);
@@ -97,11 +96,20 @@ describe('the web version on a phone and in several tabs', {skip}, () => {
       // the game goes on once turned back.
       await game.page.setViewportSize({width: 390, height: 844});
       await game.page.locator('#turn-notice').waitFor({state: 'visible'});
-      await game.page.waitForTimeout(300);
+      await game.waitBrowserFrames(10);
       const menu = await game.dump();
+      // The menu, boxed, shows behind the notice: the canvas that changed size is drawn again.
+      const shot = decodePng(await game.page.screenshot());
+      const [, boxTop, , boxHeight] = menu.viewport.map((v) => v / 3);
+      let brightest = 0;
+      for (let x = 10; x < 380; x += 10) {
+        const i = ((Math.floor((boxTop + boxHeight - 12) * 3) * shot.width) + x * 3) * 4;
+        brightest = Math.max(brightest, shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2]);
+      }
+      assert.ok(brightest > 24, `the boxed game behind the notice (brightest ${brightest})`);
       const play = await game.pagePoint(centreOf(menu, 'playButton'));
       await game.page.touchscreen.tap(play.x, play.y);
-      await game.page.waitForTimeout(1000);
+      await game.waitBrowserFrames(60);
       d = await game.dump();
       assert.equal(d.scene.current, 1, 'the play button took no tap');
       assert.equal(d.time, menu.time, 'the clock stands still');
@@ -127,7 +135,7 @@ describe('the web version on a phone and in several tabs', {skip}, () => {
       // Straight above the play button, in the top bar.
       const play = await game.pagePoint(centreOf(d, 'playButton'));
       await game.page.mouse.click(play.x, 20);
-      await game.page.waitForTimeout(500);
+      await game.waitGameSeconds(0.5);
       assert.equal((await game.dump()).scene.current, 1, 'the bar took no click');
       await game.clickNode('playButton');
       await game.waitForScene(2);
@@ -148,7 +156,6 @@ describe('the web version on a phone and in several tabs', {skip}, () => {
       assert.equal(await game.evaluate('hs.upright'), false);
       await clearFirstStage(game, touch);
       await shoot(game, 'phone-landscape-panel.png');
-      await game.page.waitForTimeout(1500);
       await touch(game, 'nextButton');
       await game.waitForScene(6);
       let d = await game.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go');
@@ -178,7 +185,7 @@ describe('the web version on a phone and in several tabs', {skip}, () => {
       await a.goto('?seed=1');
       await a.page.locator('#play-here').waitFor({state: 'visible'});
       assert.equal(await a.evaluate('hs.tab'), 'elsewhere');
-      await a.page.waitForTimeout(1000);
+      await a.waitBrowserFrames(60);
       assert.equal(await a.evaluate("hs.events.filter((e) => e.name === 'firstFrame').length"), 0,
                    'the game does not start here');
 
@@ -197,7 +204,7 @@ describe('the web version on a phone and in several tabs', {skip}, () => {
       const sound = await b.pagePoint(centreOf(menu, 'soundButton'));
       await b.page.mouse.click(sound.x, sound.y);
       await b.page.mouse.click(sound.x, sound.y);
-      await b.page.waitForTimeout(500);
+      await b.waitBrowserFrames(30);
       assert.equal((await b.dump()).time, stopped.time);
 
       // Play here again in B: A saves and stops, B starts afresh from what A saved, and its own
@@ -208,10 +215,10 @@ describe('the web version on a phone and in several tabs', {skip}, () => {
       assert.equal(d.store.level, '1');
       assert.equal(d.store['1_sub_score1'], score);
       await b.clickNode('soundButton');
-      await b.page.waitForTimeout(300);
+      await b.waitFor((dump) => dump.store.isBGMEnable === 'isBGMEnablefalse', 'the sound off');
       await b.clickNode('soundButton');
+      // A dump reads the store only once its write-back to IndexedDB has ended.
       await b.waitFor((dump) => dump.store.isBGMEnable === 'isBGMEnabletrue', 'the sound back on');
-      await b.page.waitForTimeout(500);
 
       await a.page.close();
       await b.page.close();
@@ -233,13 +240,8 @@ describe('the web version on a phone and in several tabs', {skip}, () => {
       await game.goto('?seed=1');
       await game.waitForScene(1);
       await game.click({x: 150, y: 420});
-      const state = () => game.evaluate('Module.SDL2.audioContext.state');
-      const until = async (wanted) => {
-        for (let i = 0; i < 40 && (await state()) !== wanted; ++i) {
-          await game.page.waitForTimeout(25);
-        }
-        return state();
-      };
+      const until = (wanted) => game.waitUntil(
+        `Module.SDL2.audioContext.state === '${wanted}' && Module.SDL2.audioContext.state`, `audio ${wanted}`);
       assert.equal(await until('running'), 'running', 'sound starts with the first tap');
 
       // Headless Chromium keeps every page visible: the page is told it is hidden as a browser

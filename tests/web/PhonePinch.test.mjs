@@ -17,7 +17,7 @@ const skip = skipUnlessBuilt(site, 'index.html');
 const phone = {viewport: {width: 390, height: 844}, device: {isMobile: true, deviceScaleFactor: 3}};
 
 async function touch(game, name) {
-  const p = await game.pagePoint(centreOf(await game.dump(), name));
+  const p = await game.pagePoint(centreOf(await game.waitForPressable(name), name));
   await game.page.touchscreen.tap(p.x, p.y);
 }
 
@@ -75,7 +75,8 @@ async function pinch(game, centre, from, to, steps) {
   const points = (half) => [{x: centre.x - half, y: centre.y, id: 1}, {x: centre.x + half, y: centre.y, id: 2}];
   await game.cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: points(from)});
   for (let i = 1; i <= steps; ++i) {
-    await game.page.waitForTimeout(20);
+    // Each move in a frame of its own.
+    await game.waitBrowserFrames(1);
     const half = from + Math.round(((to - from) * i) / steps);
     await game.cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: points(half)});
   }
@@ -92,12 +93,9 @@ describe('a pinch on a phone', {skip}, () => {
       await game.waitForScene(1);
       await touch(game, 'playButton');
       await game.waitForScene(2);
-      await game.page.waitForTimeout(1200);
       await touch(game, 'chapterPlayButton');
       await game.waitForScene(3);
-      await game.page.waitForTimeout(1200);
       await touch(game, 'levelBox[0]');
-      await game.page.waitForTimeout(1200);
       await touch(game, 'stagePlayButtons[0]');
       await game.waitForScene(5);
       let d = await game.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go');
@@ -108,8 +106,8 @@ describe('a pinch on a phone', {skip}, () => {
       const mid = (await pageToDesign(game))(page);
       const held = pictureMap(d).toPicture(mid);
       await pinch(game, page, 60, 120, 12);
-      await game.page.waitForTimeout(200);
-      d = await game.dump();
+      // The lift reaches the game in its next frames.
+      d = await game.waitGameSeconds(0.2);
       const after = pictureMap(d);
       const now = after.toWindow(held);
       assert.ok(after.scale > 1.6 && after.scale < 1.8, `zoomed to ${after.scale}`);

@@ -94,9 +94,9 @@ describe('the web version', {skip}, () => {
   const taps = [];
   const figures = {};
 
-  // A tap on a named node, kept for the runner's replay.
+  // A tap on a named node once it can take it, kept for the runner's replay.
   async function tapNode(name) {
-    const dump = await game.dump();
+    const dump = await game.waitForPressable(name);
     const point = centreOf(dump, name);
     taps.push({time: await game.click(point), x: point.x, y: point.y});
   }
@@ -153,17 +153,10 @@ describe('the web version', {skip}, () => {
   test('sound starts with the first tap; Escape asks before leaving', async () => {
     // A tap on the backdrop, where no button is.
     await game.click({x: 150, y: 420});
-    let states = [];
-    for (let i = 0; i < 40 && states.at(-1) !== 'running'; ++i) {
-      await game.page.waitForTimeout(25);
-      states = await game.evaluate('hsAudio.contexts[0].states');
-    }
+    const states = await game.waitUntil(
+      "hsAudio.contexts[0].states.at(-1) === 'running' && hsAudio.contexts[0].states", 'the sound to start');
     assert.deepEqual(states, ['suspended', 'running']);
-    let peak = 0;
-    for (let i = 0; i < 40 && peak < 0.01; ++i) {
-      await game.page.waitForTimeout(50);
-      peak = await game.evaluate('hsAudio.level()');
-    }
+    const peak = await game.waitUntil('hsAudio.level() >= 0.01 && hsAudio.level()', 'sound at the speakers');
     assert.ok(peak >= 0.01, `the speakers get sound (peak ${peak})`);
 
     await game.page.keyboard.press('Escape');
@@ -178,16 +171,14 @@ describe('the web version', {skip}, () => {
 
   test('level 1 through the menus; a find looks as the runner draws it', async (t) => {
     const bytes = (fetches) => fetches.reduce((sum, f) => sum + f.bytes, 0);
-    await game.page.waitForTimeout(1200);
+    await game.waitForPressable('chapterPlayButton');
     const chapterScreenFetches = await game.evaluate('hs.fetches()');
     figures.chapterScreenBytes = bytes(chapterScreenFetches);
     await tapNode('chapterPlayButton');
     await game.waitForScene(3);
     const chapterFetches = await game.evaluate('hs.fetches()');
     figures.levelScreenBytes = bytes(chapterFetches.slice(chapterScreenFetches.length));
-    await game.page.waitForTimeout(1200);
     await tapNode('levelBox[0]');
-    await game.page.waitForTimeout(1200);
     await tapNode('stagePlayButtons[0]');
     await game.waitForScene(5);
     // The page starts the stage once its files have come, the runner at once (two frames after
@@ -255,21 +246,21 @@ describe('the web version', {skip}, () => {
     await game.page.mouse.wheel(0, 3000);
     d = await game.waitFor((dump) => sceneScale(dump) <= 1.0001, 'the wheel to zoom out');
     // The wheel's fingers lift once it has been still a while.
-    await game.page.waitForTimeout(500);
+    await game.waitGameSeconds(0.5);
 
     const cdp = game.cdp;
     const fingers = (spread) => [{x: centre.x - spread, y: centre.y, id: 1}, {x: centre.x + spread, y: centre.y, id: 2}];
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: fingers(40)});
     for (const spread of [60, 90, 120, 160]) {
       await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: fingers(spread)});
-      await game.page.waitForTimeout(30);
+      await game.waitBrowserFrames(2);
     }
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
     d = await game.waitFor((dump) => sceneScale(dump) > 1.5, 'the pinch to zoom in');
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: fingers(200)});
     for (const spread of [150, 100, 60, 30, 10]) {
       await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: fingers(spread)});
-      await game.page.waitForTimeout(30);
+      await game.waitBrowserFrames(2);
     }
     await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
     d = await game.waitFor((dump) => sceneScale(dump) <= 1.0001, 'the pinch to zoom out');
@@ -294,7 +285,6 @@ describe('the web version', {skip}, () => {
       return panel && panel.visible && panel.scale[0] === 1;
     }, 'the completion panel');
     const before = (await game.evaluate('hs.fetches()')).length;
-    await game.page.waitForTimeout(1500);
     await tapNode('nextButton');
     await game.waitForScene(6);
     const diffFetches = (await game.evaluate('hs.fetches()')).slice(before);

@@ -44,21 +44,18 @@ function watchOpen() {
 async function toMainMenu(game) {
   await game.goto('?seed=1');
   await game.waitForScene(1, 60000);
-  await game.page.waitForTimeout(500);
 }
 
 // From the main menu to the first chapter's levels, as a player taps.
 async function toLevelSelection(game) {
   await game.clickNode('playButton');
   await game.waitForScene(2);
-  await game.page.waitForTimeout(1200);
   await game.clickNode('chapterPlayButton');
   // The screen asks for its break as it is built: the clock may stand still from then on.
   return game.waitFor((d) => d.scene.current === 3, 'the level selection');
 }
 
 async function playLevelOne(game) {
-  await game.page.waitForTimeout(1200);
   await game.clickNode('levelBox[0]');
   await game.waitFor((d) => findNode(d, 'levelPopup').scale[0] === 1, 'the level popup');
   await game.clickNode('stagePlayButtons[0]');
@@ -102,7 +99,7 @@ async function runOutOfTime(game, pattern) {
   for (let taps = 0; taps < 400; ++taps) {
     await game.page.mouse.click(page.x, page.y);
     if (taps % 20 === 19) {
-      await game.page.waitForTimeout(100);
+      await game.waitBrowserFrames(6);
       const d = await game.dump();
       // The stage builds its panel as it ends, and grows it a second later.
       if (d && findNode(d, 'compLayer')?.visible) {
@@ -153,7 +150,7 @@ describe('the page as the game\'s host', {skip}, () => {
 
       await game.clickNode('shareButton');
       await game.page.waitForFunction(() => hsShared.length === 2);
-      await game.page.waitForTimeout(300);
+      await game.waitGameSeconds(0.3);
       assert.deepEqual(await game.evaluate('hs.notices'), [], 'no notice, no clipboard');
     });
   });
@@ -244,9 +241,9 @@ describe('the page as the game\'s host', {skip}, () => {
   async function expectBreak(game, count, what) {
     await game.page.waitForFunction((n) => hsAds.breaks.length === n && hsAds.breaks[n - 1].running,
                                     count, {timeout: 20000});
-    await game.page.waitForTimeout(200);
+    await game.waitBrowserFrames(12);
     const during = await game.dump();
-    await game.page.waitForTimeout(800);
+    await game.waitBrowserFrames(48);
     const later = await game.dump();
     assert.equal(later.time, during.time, `${what}: the clock holds during the break`);
     const audio = () => game.evaluate('Module.SDL2.audioContext.state');
@@ -332,10 +329,8 @@ describe('the page as the game\'s host', {skip}, () => {
       assert.equal(await game.evaluate('hsAds.calls'), 1);
       await game.waitFor((dump) => dump.time > d.time + 0.5, 'the game to go on past a throwing break');
 
-      await game.page.waitForTimeout(1200);
       await game.clickNode('backButton');
       await game.waitForScene(2);
-      await game.page.waitForTimeout(1200);
       await game.clickNode('chapterPlayButton');
       d = await game.waitForScene(3);
       assert.equal(await game.evaluate('hsAds.calls'), 2);

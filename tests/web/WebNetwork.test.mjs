@@ -11,6 +11,7 @@ import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {findNode, listedObjects, skipUnlessBuilt, walk, withGame} from './GamePage.mjs';
+import {decodePng} from './Png.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
@@ -22,17 +23,36 @@ const shown = (dump, name) => {
   return Boolean(node && node.visible !== false && node.scale[0] > 0);
 };
 
+// WCAG's contrast of two colours given as [r, g, b], 0 to 255.
+function contrast(a, b) {
+  const channel = (v) => (v / 255 <= 0.03928 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4);
+  const luminance = ([r, g, bl]) => 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(bl);
+  const [x, y] = [luminance(a), luminance(b)];
+  return (Math.max(x, y) + 0.05) / (Math.min(x, y) + 0.05);
+}
+
+// The contrast of a label against the picture of the box it lies on, at the label's centre.
+function contrastOnBox(dump, label, box) {
+  const text = findNode(dump, label);
+  const frame = findNode(dump, box);
+  const picture = decodePng(readFileSync(join(site, 'assets', frame.image)));
+  const [x0, y0, x1, y1] = frame.world;
+  const [lx0, ly0, lx1, ly1] = text.world;
+  const u = Math.floor((((lx0 + lx1) / 2 - x0) / (x1 - x0)) * picture.width);
+  const v = Math.floor(((y1 - (ly0 + ly1) / 2) / (y1 - y0)) * picture.height);
+  const at = (v * picture.width + u) * 4;
+  const colour = text.color.match(/[0-9a-f]{2}/g).map((h) => parseInt(h, 16));
+  return contrast(colour, [...picture.rgba.subarray(at, at + 3)]);
+}
+
 // From the splash to level 1's popup, as a player taps.
 async function toLevelPopup(game) {
   await game.goto('?seed=1');
   await game.waitForScene(1, 60000);
-  await game.page.waitForTimeout(1500);
   await game.clickNode('playButton');
   await game.waitForScene(2);
-  await game.page.waitForTimeout(1200);
   await game.clickNode('chapterPlayButton');
   await game.waitForScene(3);
-  await game.page.waitForTimeout(1200);
   await game.clickNode('levelBox[0]');
   await game.waitFor((d) => findNode(d, 'levelPopup').scale[0] === 1, 'the level popup');
 }
@@ -83,6 +103,9 @@ describe('the web version on a failing network', {skip}, () => {
         let d = await game.waitFor((dump) => shown(dump, 'connectionPopup'), 'the connection message');
         assert.equal(d.scene.current, 3, 'no stage was built');
         assert.equal(findNode(d, 'connectionLabel').text, 'This level needs a connection.');
+        for (const label of ['connectionLabel', 'connectionHintLabel']) {
+          assert.ok(contrastOnBox(d, label, 'connectionBox') >= 4.5, `${label} reads on its box`);
+        }
         assert.equal(tries, 3, 'tried three times');
         assert.equal(shown(d, 'loadingLayer'), false);
 
@@ -106,9 +129,8 @@ describe('the web version on a failing network', {skip}, () => {
       await toLevelPopup(game);
       await game.clickNode('stagePlayButtons[0]');
       const first = await game.waitFor((dump) => shown(dump, 'loadingSign'), 'the loading sign');
-      await game.page.waitForTimeout(1000);
-      let d = await game.dump();
-      assert.ok(d && d.time > first.time + 0.5, `frames go on (${first.time} then ${d && d.time})`);
+      // Frames go on.
+      let d = await game.waitForTime(first.time + 0.5);
       assert.equal(d.scene.current, 3);
       assert.equal(held.length, 1);
 
@@ -135,10 +157,8 @@ describe('the web version on a failing network', {skip}, () => {
       });
       await toLevelPopup(game);
       let d = await game.waitFor(() => tries === 3, 'three tries of the thumbnail');
-      const first = d.time;
-      await game.page.waitForTimeout(500);
-      d = await game.dump();
-      assert.ok(d.time > first + 0.3, `frames go on (${first} then ${d.time})`);
+      // Frames go on.
+      d = await game.waitForTime(d.time + 0.3);
       assert.equal(inside(d, 'levelBox[1]', 'levelThumbnail').image, '', 'an empty place');
       assert.equal(inside(d, 'levelBox[0]', 'levelThumbnail').image, '1_1_thumb.jpg');
       const extent = (slot) => {
@@ -179,7 +199,6 @@ describe('the web version on a failing network', {skip}, () => {
       await clearLevelOne(game);
       // The background fetch during the stage has given up by now.
       await game.waitFor(() => tries === 3, 'the background fetch to fail');
-      await game.page.waitForTimeout(500);
 
       await game.clickNode('nextButton');
       let d = await game.waitFor((dump) => shown(dump, 'loadingSign'), 'the loading sign');

@@ -48,13 +48,9 @@ function heldFrames(game) {
   return names;
 }
 
-// Frames go on over `ms`: the game time moves.
-async function expectDrawing(game, ms) {
-  const before = await game.dump();
-  await game.page.waitForTimeout(ms);
-  const after = await game.dump();
-  assert.ok(after.time > before.time + ms / 2000, `frames go on (${before.time} then ${after.time})`);
-  return after;
+// Frames go on: `seconds` of game time pass (a game stopped would time the wait out).
+async function expectDrawing(game, seconds) {
+  return game.waitGameSeconds(seconds);
 }
 
 describe('the menus on a slow network', {skip}, () => {
@@ -66,17 +62,17 @@ describe('the menus on a slow network', {skip}, () => {
       let d = await game.waitFor((dump) => shown(dump, 'loadingSign'), 'the loading sign', 60000);
       assert.equal(d.scene.current, 0, 'still the splash');
       assert.ok(findNode(d, 'splashImage'));
-      d = await expectDrawing(game, 1000);
+      d = await expectDrawing(game, 1);
       assert.equal(d.scene.current, 0);
       await game.page.keyboard.press('Escape');
-      d = await expectDrawing(game, 300);
+      d = await expectDrawing(game, 0.3);
       assert.ok(shown(d, 'loadingSign'), 'back does not end the splash\'s wait');
 
       await background.release();
       d = await game.waitForScene(1);
       assert.equal(findNode(d, 'screenDownload'), null);
       assert.equal(findNode(d, 'background').image, 'mainBG.jpg');
-      assert.deepEqual(frames.filter((name) => name !== 'lbox.jpg'), [], 'no frame was held');
+      assert.deepEqual(frames, [], 'no frame was held');
     });
   });
 
@@ -86,12 +82,11 @@ describe('the menus on a slow network', {skip}, () => {
       const box = await hold(game, 'bunchBox.png');
       await game.goto('?seed=1');
       await game.waitForScene(1, 60000);
-      await game.page.waitForTimeout(1500);
       await game.clickNode('playButton');
       let d = await game.waitFor((dump) => shown(dump, 'loadingSign'), 'the loading sign');
       assert.equal(d.scene.current, 1, 'still the main menu');
       await game.clickNode('soundButton');
-      d = await expectDrawing(game, 500);
+      d = await expectDrawing(game, 0.5);
       assert.equal(findNode(d, 'soundButton').children[0].image, 'soundon.png',
                    'a tap under the sign reaches nothing');
 
@@ -109,7 +104,7 @@ describe('the menus on a slow network', {skip}, () => {
       await game.clickNode('playButton');
       d = await game.waitForScene(2);
       assert.ok(findNode(d, 'chapterBox'));
-      assert.deepEqual(frames.filter((name) => name !== 'lbox.jpg'), [], 'no frame was held');
+      assert.deepEqual(frames, [], 'no frame was held');
     });
   });
 });

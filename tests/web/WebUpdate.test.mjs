@@ -109,6 +109,8 @@ describe('a new build of the web version', {skip}, () => {
         await game.waitForScene(1, 60000);
         assert.equal(await pageBuild(), null, 'the old page');
         assert.ok(await checkForNewWorker(game), 'the new build waits');
+        // The open page, on its main menu, says that a new version is ready.
+        await game.waitUntil("hs.pageNotices.includes('update')", 'the notice of a new version');
         assert.equal(await pageHash(game, changed), oldHashes[changed], 'the old page keeps its build');
         const fetched = new Set(game.server.sent.map((answer) => answer.path.slice(1)));
         assert.deepEqual(same.filter((file) => fetched.has(file)), [], 'kept files not fetched again');

@@ -33,24 +33,36 @@ recipes=(
   "freetype freetype cmake -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON
      -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON"
   "sdl2_ttf libsdl2-ttf cmake -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF"
+  # PNG and JPEG only: the game ships nothing else, and every other loader would be downloaded.
   "sdl2_image libsdl2-image cmake -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF
      -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF
-     -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF"
+     -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_BMP=OFF
+     -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF
+     -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF
+     -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF"
   "sdl2_mixer libsdl2-mixer cmake -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF
      -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF
-     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVPACK=OFF
+     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF
      -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF"
   "pugixml pugixml cmake -DPUGIXML_BUILD_TESTS=OFF"
   # One process, one thread, no extensions; the store's WAL index lives in the heap since the
-  # browser's file system has no shared memory.
+  # browser's file system has no shared memory. The store's few statements need none of JSON,
+  # progress callbacks, shared caches, declared types or the deprecated calls.
   "sqlite sqlite3 amalgamation -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION
-     -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0"
+     -DSQLITE_DEFAULT_LOCKING_MODE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0
+     -DSQLITE_OMIT_JSON -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_PROGRESS_CALLBACK
+     -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_DECLTYPE -DSQLITE_MAX_EXPR_DEPTH=0
+     -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_USE_ALLOCA"
   # The engine's JPEG decoder; WebAssembly has no use for its x86 SIMD code. CMake cannot read
   # type sizes from a wasm object, so they are given (wasm32).
   "libjpeg_turbo libjpeg-turbo cmake -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF
      -DWITH_TURBOJPEG=ON -DWITH_JAVA=OFF -DHAVE_SIZE_T=TRUE -DSIZE_T=4
      -DHAVE_UNSIGNED_LONG=TRUE -DUNSIGNED_LONG=4"
 )
+
+# Every library is built for size: its code is downloaded before the game's first frame.
+# (Part of each library's key, as its recipe is.)
+optimise=-Os
 
 log() { echo "web deps: $*" >&2; }
 
@@ -124,7 +136,7 @@ build_cmake() {
   # A fresh build folder: a CMake cache left by another recipe would keep the options and check
   # results that recipe no longer sets.
   rm -rf "${obj:?}/$name"
-  emcmake cmake -S "$source" -B "$obj/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake -S "$source" -B "$obj/$name" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$obj/$name.configure.log" 2>&1
   cmake --build "$obj/$name" -j "$jobs" --target install >"$obj/$name.build.log" 2>&1
@@ -136,7 +148,7 @@ build_configure() {
   shift 2
   rm -rf "${obj:?}/$name"
   cp -r "$source" "$obj/$name"
-  (cd "$obj/$name" && CFLAGS=-O2 emconfigure ./configure --prefix="$prefix" "$@" &&
+  (cd "$obj/$name" && CFLAGS=$optimise emconfigure ./configure --prefix="$prefix" "$@" &&
     emmake make -j "$jobs" libz.a && make install) \
     >"$obj/$name.build.log" 2>&1
 }
@@ -147,7 +159,7 @@ build_amalgamation() {
   shift 2
   mkdir -p "$obj/$name"
   (cd "$obj/$name" && "$source/configure" --disable-tcl && make -j "$jobs" sqlite3.c &&
-    emcc -O2 "$@" -c sqlite3.c -o sqlite3.o && emar rcs libsqlite3.a sqlite3.o) \
+    emcc "$optimise" -DNDEBUG "$@" -c sqlite3.c -o sqlite3.o && emar rcs libsqlite3.a sqlite3.o) \
     >"$obj/$name.build.log" 2>&1
   mkdir -p "$prefix/lib" "$prefix/include"
   cp "$obj/$name/libsqlite3.a" "$prefix/lib/"
@@ -171,7 +183,7 @@ apt_dscs=$(apt-get source --print-uris -qq "${packages[@]}" 2>/dev/null |
 # The whole output is read: a reader that stops at the first line breaks emcc's pipe, and under
 # pipefail that fails the build now and then.
 emcc_version=$(emcc --version | sed -n 1p)
-chain=$emcc_version
+chain="$emcc_version|$optimise"
 start=$(date +%s)
 for recipe in "${recipes[@]}"; do
   read -r -d '' -a words <<<"$recipe" || true

@@ -6,8 +6,9 @@
 #   assets/                          each level's pictures, atlas and data, fetched on demand, and
 #                                    every screen's other files, fetched once the game runs
 #   sw.js, manifest.webmanifest,     the service worker that keeps the build for offline play,
-#   app-icon-*.png, page-network.js  the app's manifest and icons, the page's loading code,
+#   app-icon-*.png, page-*.js        the app's manifest and icons, the page's loading code,
 #   host-services.js, privacy.html   the page's share, store, privacy and ad services, the policy
+#   NAME.br                          a Brotli copy of each text-like file, for servers that send it
 # The libraries come from tools/web/build-deps.sh, the assets from the native asset generator
 # (the default preset's `assets` target). HS_WERROR=ON makes warnings errors, HS_JOBS sets jobs.
 set -euo pipefail
@@ -81,11 +82,12 @@ done
 python3 /usr/share/emscripten/tools/file_packager.py "$site/shared.data" --no-node \
   --preload "$stage/web@/web" --js-output="$site/shared.js" \
   >"$web/package.log" 2>&1 || { cat "$web/package.log" >&2; exit 1; }
-cp web/index.html web/one-tab.js web/page-life.js web/page-network.js web/host-services.js \
-  web/privacy.html web/manifest.webmanifest \
+cp web/index.html web/one-tab.js web/page-life.js web/page-network.js web/page-notices.js \
+  web/host-services.js web/privacy.html web/manifest.webmanifest \
   "$assets"/app-icon-*.png "$stage/web/later-assets.txt" "$level_list" "$web/game/game.js" \
   "$web/game/game.wasm" "$site/"
 node tools/web/stamp-worker.mjs "$site"
+node tools/web/precompress.mjs "$site"
 
 shared=$(stat -c %s "$site/shared.data")
 wasm=$(stat -c %s "$site/game.wasm")

@@ -12,8 +12,11 @@ import {fileURLToPath} from 'node:url';
 const site = process.argv[2];
 const template = fileURLToPath(new URL('../../web/sw.js', import.meta.url));
 
+// The precompressed copies (NAME.br) are the same files on the wire, not files of the build.
+const precompressed = (name) => name.endsWith('.br');
+
 function* files(dir) {
-  for (const name of readdirSync(dir).sort()) {
+  for (const name of readdirSync(dir).sort().filter((n) => !precompressed(n))) {
     const path = join(dir, name);
     if (statSync(path).isDirectory()) {
       yield* files(path);
@@ -38,7 +41,8 @@ for (const [file, fileHash] of Object.entries(hashes)) {
   hash.update(file + '\0' + fileHash);
 }
 const build = hash.digest('hex').slice(0, 16);
-const top = readdirSync(site).filter((name) => name !== 'sw.js' && statSync(join(site, name)).isFile());
+const top = readdirSync(site).filter((name) => name !== 'sw.js' && !precompressed(name) &&
+                                                statSync(join(site, name)).isFile());
 const later = readFileSync(join(site, 'later-assets.txt'), 'utf8').split('\n').filter((n) => n)
   .map((name) => 'assets/' + name);
 const precache = [...top, ...later];

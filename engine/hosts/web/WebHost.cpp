@@ -131,9 +131,14 @@ bool WebHost::start() {
     auto audio = std::make_unique<WebAudioBackend>(SdlAudioBackend::open(), StateDump::gameTime);
     audio_ = audio.get();
     AudioEngine::getInstance().setBackend(std::move(audio));
-    if (!openWindow() || !window_.launch(app_)) {
+    if (!openWindow()) {
         stopLoop();
-        notifyPage("failed", nlohmann::json::object());
+        notifyPage("failed", {{"reason", "renderer"}});
+        return false;
+    }
+    if (!window_.launch(app_)) {
+        stopLoop();
+        notifyPage("failed", {{"reason", "launch"}});
         return false;
     }
     pageHost = this;
@@ -170,6 +175,18 @@ void WebHost::hold(bool held) {
     held_ = held;
 }
 
+void WebHost::back() {
+    // The key goes down and up, as Escape would; the next frame hands it to the game.
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = SDLK_AC_BACK;
+        event.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+        SDL_PushEvent(&event);
+    }
+}
+
 void WebHost::cover(bool covered) {
     covered_ = covered;
 }
@@ -204,6 +221,13 @@ void WebHost::frame() {
     const double now = emscripten_get_now() / 1000.0;
     if (window_.inBackground() || !director->isAnimating()) {
         last_ = now;
+        // A canvas that changed size lost its picture: the game held behind the page's notice
+        // is drawn again as it stands.
+        if (presented_ && director->getFrameSize() != drawnFrame_) {
+            drawnFrame_ = director->getFrameSize();
+            window_.redraw();
+            window_.present();
+        }
         return;
     }
     const double elapsed = now - last_;
@@ -214,6 +238,7 @@ void WebHost::frame() {
     fetcher_->poll();
     window_.step(std::min(elapsed, kMaxFrameStep));
     window_.present();
+    drawnFrame_ = director->getFrameSize();
 
     if (!presented_) {
         presented_ = true;
@@ -264,9 +289,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_web_dump() {
     return text.c_str();
 }
 
+// A value of the player's store as text ("" when it has none), valid until the next call; for the
+// page, which must not take the dump's record of sound calls from its readers.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_web_stored(const char* key) {
+    static std::string text;
+    text = engine::pageHost ? engine::KeyValueStore::getInstance().getStringForKey(key) : "";
+    return text.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void hs_web_hold(int held) {
     if (engine::pageHost) {
         engine::pageHost->hold(held != 0);
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hs_web_back() {
+    if (engine::pageHost) {
+        engine::pageHost->back();
     }
 }
 

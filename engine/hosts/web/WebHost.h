@@ -27,11 +27,14 @@ class WebAudioBackend;
 // may name), and the files themselves at kFetchBaseUrl. It hears of the game
 // through Module.onGameEvent(name, detail) with "firstFrame", "scene" (whenever the scene state
 // changes; the detail is that state with the game time of the frame), "ended", "stopped" and
-// "failed" (the game could not start), and may read the state dump through hs_web_dump(), hold the
-// game in the background through hs_web_hold(1) (and let it go on with hs_web_hold(0)), hold it
-// while something of its own covers the game (an advertisement) through hs_web_cover(1) and
-// hs_web_cover(0), apart from the other hold, and stop it for good through hs_web_stop(). Input
-// reaches the game inside the browser's handler of its event (WebGestureInput).
+// "failed" (the game could not start; "reason" is "renderer" when no renderer starts, as without
+// WebGL, or "launch"), and may read the state dump through hs_web_dump() and a stored value
+// through hs_web_stored(key), hold the game in the background through hs_web_hold(1) (and let it
+// go on with hs_web_hold(0)), hold it while something of its own covers the game (an
+// advertisement) through hs_web_cover(1) and hs_web_cover(0), apart from the other hold, press
+// the back key through hs_web_back() (the system back), and stop it for good through
+// hs_web_stop(). Input reaches the game inside the browser's handler of its event
+// (WebGestureInput).
 class WebHost {
   public:
     // What only the game knows: its record of scene types, as in the headless runner's dump.
@@ -68,6 +71,8 @@ class WebHost {
     // Keeps the game in the background, clock stopped and input ignored, from the next frame
     // after the first until released (a page that asks the player to turn the device).
     void hold(bool held);
+    // The back key, pressed and released, for the next frame (the page's system back).
+    void back();
     // The same, while the page covers the game with something of its own; the two holds are
     // let go apart.
     void cover(bool covered);
@@ -95,6 +100,7 @@ class WebHost {
     bool looping_ = false;
     bool running_ = false;
     double last_ = 0;
+    Size drawnFrame_;
     nlohmann::json sceneState_;
 };
 

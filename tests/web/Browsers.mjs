@@ -1,0 +1,389 @@
+// The three browser engines a phone player meets, each driven as its own automation does:
+// Chromium through Playwright (DevTools protocol), Firefox ESR through puppeteer-core over WebDriver
+// BiDi, WebKitGTK's MiniBrowser through WebKitWebDriver (W3C WebDriver, selenium-webdriver).
+// Firefox and MiniBrowser draw WebGL only in a real window: they get one on a virtual X display
+// of their own (Xvfb). Every engine's tab offers the same few operations, and the game's waits
+// of GameControls on top.
+import {spawn} from 'node:child_process';
+import {existsSync} from 'node:fs';
+import {createServer} from 'node:net';
+
+import puppeteer from 'puppeteer-core';
+import {chromium} from 'playwright-core';
+import webdriver from 'selenium-webdriver';
+
+import {serve} from '../../web/serve.mjs';
+import {GameControls, findChromium} from './GamePage.mjs';
+
+export const engines = ['chromium', 'firefox', 'webkit'];
+
+const firefoxBinary = '/usr/bin/firefox-esr';
+const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const webkitDriver = '/usr/bin/WebKitWebDriver';
+const xvfb = '/usr/bin/Xvfb';
+
+// Why an engine cannot run here (its Debian package), or false.
+export function engineMissing(engine) {
+  const needs = {
+    chromium: [[findChromium(), 'chromium']],
+    firefox: [[existsSync(firefoxBinary), 'firefox-esr'], [existsSync(xvfb), 'xvfb']],
+    webkit: [[existsSync(miniBrowser), 'libwebkit2gtk-4.1-0'], [existsSync(webkitDriver), 'webkit2gtk-driver'],
+             [existsSync(xvfb), 'xvfb']],
+  }[engine];
+  const missing = needs.filter(([ok]) => !ok).map(([, name]) => name);
+  return missing.length ? `${engine}: install ${missing.join(', ')} (tools/deps.sh lists them)` : false;
+}
+
+const chromiumFlags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                       '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                       '--enable-unsafe-swiftshader'];
+
+// A virtual X display for one browser: it ends when its last window closes (-terminate), as
+// when the process that drove the browser ends, and with the session.
+function xDisplay() {
+  return new Promise((resolve, reject) => {
+    const server = spawn(xvfb, ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp',
+                                '-terminate'], {stdio: ['ignore', 'pipe', 'ignore']});
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) {
+        resolve({name: ':' + text.trim(), end: () => server.kill()});
+      }
+    });
+    server.on('exit', (code) => reject(new Error(`Xvfb ended (${code})`)));
+  });
+}
+
+function freePort() {
+  return new Promise((resolve) => {
+    const probe = createServer();
+    probe.listen(0, '127.0.0.1', () => {
+      const {port} = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+// One browser with one profile (its tabs share the store, the worker and the Web Locks) on a
+// server of the built site. `webgl: false` starts the engine with WebGL switched off;
+// `through(port)` gives the port to reach the server at instead (a proxy's).
+export async function openEngine(engine, site, {webgl = true, through = null} = {}) {
+  const server = await serve(site);
+  const port = through ? await through(server.address().port) : server.address().port;
+  const url = `http://127.0.0.1:${port}/`;
+  const open = {chromium: openChromium, firefox: openFirefox, webkit: openWebKit}[engine];
+  const session = await open({webgl});
+  session.engine = engine;
+  session.server = server;
+  session.url = url;
+  const close = session.close;
+  session.close = async () => {
+    try {
+      await close();
+    } finally {
+      server.closeAllConnections();
+      server.close();
+    }
+  };
+  return session;
+}
+
+async function openChromium({webgl}) {
+  const args = [...chromiumFlags, ...(webgl ? [] : ['--disable-webgl', '--disable-3d-apis'])];
+  const browser = await chromium.launch({executablePath: findChromium(), args});
+  const context = await browser.newContext({viewport: {width: 1024, height: 768}});
+  const session = {
+    async newTab() {
+      const page = await context.newPage();
+      const tab = new ChromiumTab(session, page, await context.newCDPSession(page));
+      page.on('pageerror', (error) => tab.problems.push(String(error)));
+      page.on('console', (message) => {
+        if (message.type() === 'error' && !askedForIcon(message.location().url)) {
+          tab.problems.push(message.text());
+        }
+      });
+      return tab;
+    },
+    close: () => browser.close(),
+  };
+  return session;
+}
+
+// A browser asks for /favicon.ico for a page without an icon (the text page a test starts at).
+const askedForIcon = (url) => /\/favicon\.ico$/.test(url || '');
+
+async function openFirefox({webgl}) {
+  const display = await xDisplay();
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath: firefoxBinary, headless: false,
+    env: {...process.env, DISPLAY: display.name},
+    defaultViewport: {width: 1024, height: 768},
+    extraPrefsFirefox: {'webgl.disabled': !webgl, 'dom.serviceWorkers.enabled': true,
+                        'media.autoplay.default': 0},
+  });
+  const session = {
+    async newTab() {
+      const page = await browser.newPage();
+      const tab = new PuppeteerTab(session, page);
+      page.on('pageerror', (error) => tab.problems.push(String(error)));
+      page.on('console', (message) => {
+        if (message.type() === 'error' && !askedForIcon(message.location().url)) {
+          tab.problems.push(message.text());
+        }
+      });
+      return tab;
+    },
+    close: () => browser.close().finally(display.end),
+  };
+  return session;
+}
+
+async function openWebKit({webgl}) {
+  const port = await freePort();
+  const display = await xDisplay();
+  const driverProcess = spawn(webkitDriver, [`--port=${port}`], {
+    stdio: 'ignore', env: {...process.env, DISPLAY: display.name}});
+  const capabilities = new webdriver.Capabilities();
+  capabilities.set('browserName', 'MiniBrowser');
+  capabilities.set('webkitgtk:browserOptions', {
+    binary: miniBrowser, args: ['--automation', ...(webgl ? [] : ['--enable-webgl=false'])]});
+  let driver = null;
+  for (let attempt = 0; !driver; ++attempt) {
+    try {
+      driver = await new webdriver.Builder().usingServer(`http://127.0.0.1:${port}`)
+        .withCapabilities(capabilities).build();
+    } catch (error) {
+      // The driver takes a moment to listen.
+      if (attempt > 100) {
+        driverProcess.kill();
+        display.end();
+        throw error;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+  let first = true;
+  const session = {
+    driver,
+    async newTab() {
+      if (first) {
+        first = false;
+      } else {
+        await driver.switchTo().newWindow('window');
+      }
+      const handle = await driver.getWindowHandle();
+      session.current = handle;
+      await driver.manage().window().setRect({width: 1024, height: 840});
+      return new WebDriverTab(session, handle);
+    },
+    async close() {
+      try {
+        await driver.quit();
+      } finally {
+        driverProcess.kill();
+        display.end();
+      }
+    },
+  };
+  return session;
+}
+
+// What every engine's tab offers.
+class Tab extends GameControls {
+  constructor(session) {
+    super();
+    this.session = session;
+  }
+
+  get url() {
+    return this.session.url;
+  }
+
+  get server() {
+    return this.session.server;
+  }
+
+  async goto(query = '?seed=1') {
+    this.server.sent.length = 0;
+    await this.navigate(this.url + query);
+  }
+
+  // Problems the page saw: uncaught errors and console errors, as the page recorded them and as
+  // the automation heard them.
+  async pageProblems() {
+    const recorded = await this.evaluate('window.hs ? hs.errors : []');
+    return [...this.problems, ...recorded];
+  }
+
+  // A real click at the centre of a page element.
+  async clickElement(selector) {
+    const box = await this.evaluate(`(() => {
+      const rect = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+      return {x: rect.left + rect.width / 2, y: rect.top + rect.height / 2};
+    })()`);
+    await this.clickPage(box.x, box.y);
+  }
+}
+
+class ChromiumTab extends Tab {
+  constructor(session, page, cdp) {
+    super(session);
+    this.page = page;
+    this.cdp = cdp;
+  }
+
+  // Not Playwright's evaluate, which counts as a user gesture.
+  async evaluate(expression) {
+    const {result, exceptionDetails} = await this.cdp.send('Runtime.evaluate', {
+      expression, returnByValue: true, awaitPromise: true, userGesture: false});
+    if (exceptionDetails) {
+      throw new Error(`${expression}: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
+    }
+    return result.value;
+  }
+
+  navigate(url) {
+    return this.page.goto(url);
+  }
+
+  async reload() {
+    await this.page.reload();
+  }
+
+  async back() {
+    await this.page.goBack({waitUntil: 'commit'});
+  }
+
+  async clickPage(x, y) {
+    await this.page.bringToFront();
+    await this.page.mouse.click(x, y);
+  }
+
+  async pressEscape() {
+    await this.page.bringToFront();
+    await this.page.keyboard.press('Escape');
+  }
+
+  currentUrl() {
+    return this.page.url();
+  }
+
+  screenshot() {
+    return this.page.screenshot();
+  }
+
+  closeTab() {
+    return this.page.close();
+  }
+}
+
+class PuppeteerTab extends Tab {
+  constructor(session, page) {
+    super(session);
+    this.page = page;
+  }
+
+  async evaluate(expression) {
+    return this.page.evaluate(`(async () => JSON.parse(JSON.stringify(await (${expression})) ?? 'null'))()`);
+  }
+
+  navigate(url) {
+    return this.page.goto(url, {waitUntil: 'load'});
+  }
+
+  async reload() {
+    await this.page.reload({waitUntil: 'load'});
+  }
+
+  async back() {
+    // Back past an entry of the page's own is no navigation puppeteer can wait for.
+    await Promise.race([this.page.goBack().catch(() => null), new Promise((r) => setTimeout(r, 2000))]);
+  }
+
+  async clickPage(x, y) {
+    await this.page.bringToFront();
+    await this.page.mouse.click(x, y);
+  }
+
+  async pressEscape() {
+    await this.page.bringToFront();
+    await this.page.keyboard.press('Escape');
+  }
+
+  currentUrl() {
+    return this.page.url();
+  }
+
+  screenshot() {
+    return this.page.screenshot();
+  }
+
+  closeTab() {
+    return this.page.close();
+  }
+}
+
+// WebDriver has one current window per session: each call first makes this tab's current.
+class WebDriverTab extends Tab {
+  constructor(session, handle) {
+    super(session);
+    this.handle = handle;
+  }
+
+  async driver() {
+    const {driver} = this.session;
+    if (this.session.current !== this.handle) {
+      await driver.switchTo().window(this.handle);
+      this.session.current = this.handle;
+    }
+    return driver;
+  }
+
+  async evaluate(expression) {
+    const driver = await this.driver();
+    return driver.executeScript(`return (async () => JSON.parse(JSON.stringify(await (${expression})) ?? 'null'))();`);
+  }
+
+  async navigate(url) {
+    await (await this.driver()).get(url);
+  }
+
+  async reload() {
+    await (await this.driver()).navigate().refresh();
+  }
+
+  async back() {
+    await (await this.driver()).navigate().back();
+  }
+
+  async clickPage(x, y) {
+    const driver = await this.driver();
+    await driver.actions({async: true}).move({x: Math.round(x), y: Math.round(y), origin: 'viewport'})
+      .press().release().perform();
+  }
+
+  async pressEscape() {
+    const driver = await this.driver();
+    await driver.actions({async: true}).sendKeys(webdriver.Key.ESCAPE).perform();
+  }
+
+  async currentUrl() {
+    return (await this.driver()).getCurrentUrl();
+  }
+
+  async screenshot() {
+    return Buffer.from(await (await this.driver()).takeScreenshot(), 'base64');
+  }
+
+  async closeTab() {
+    const driver = await this.driver();
+    await driver.close();
+    this.session.current = null;
+    const handles = await driver.getAllWindowHandles();
+    if (handles.length) {
+      await driver.switchTo().window(handles[0]);
+      this.session.current = handles[0];
+    }
+  }
+}
