@@ -17,10 +17,28 @@
       }
     }
   });
-  // A first install takes the files this page downloaded: the code and first package as they
-  // came, the other files from the game's folder; it downloads only the rest.
-  function handOver(worker) {
+  // The page's own bytes, from the browser's HTTP cache as its navigation left them (no request
+  // where the browser keeps that copy), or null.
+  async function ownPage() {
+    try {
+      const response = await fetch(location.href, {cache: 'force-cache'});
+      if (response.ok) {
+        return {file: 'index.html', type: 'text/html', bytes: await response.arrayBuffer()};
+      }
+    } catch (error) {
+      // The worker fetches the page itself.
+    }
+    return null;
+  }
+
+  // A first install takes the files this page downloaded: the page, the code and first package
+  // as they came, the other files from the game's folder; it downloads only the rest.
+  async function handOver(worker) {
     const files = Object.entries(hs.downloads).map(([file, {type, bytes}]) => ({file, type, bytes}));
+    const page = await ownPage();
+    if (page) {
+      files.push(page);
+    }
     const have = new Set(files.map(({file}) => file));
     for (const {url} of Module.hsFetches) {
       if (!have.has(url)) {

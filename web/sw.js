@@ -115,7 +115,10 @@ async function takeHandedOver(cache) {
   if (self.registration.active) {
     return;
   }
-  const files = await Promise.race([handedOver, new Promise((resolve) => setTimeout(() => resolve([]), kHandOverMs))]);
+  const files = await new Promise((resolve) => {
+    const timer = setTimeout(() => resolve([]), kHandOverMs);
+    handedOver.then((given) => { clearTimeout(timer); resolve(given); });
+  });
   for (const {file, type, bytes} of files) {
     const key = new URL(file, scope).href;
     if (fileOf(key) && !(await cache.match(key))) {

@@ -93,11 +93,18 @@ export function playerPaths(engine) {
       }
       mkdirSync(out, {recursive: true});
       writeFileSync(join(out, `requests-${engine}.json`), JSON.stringify(requests, null, 1) + '\n');
-      const twice = Object.entries(requests).filter(([, count]) => count[200] + count[304] > 1);
+      const pageNames = ['/', '/index.html'];
+      const twice = Object.entries(requests)
+        .filter(([path, count]) => !pageNames.includes(path) && count[200] + count[304] > 1);
       assert.deepEqual(twice, [], 'every file is asked for once');
       for (const file of ['/game.wasm', '/game.js', '/shared.data', '/assets/lbox.jpg']) {
         assert.equal(requests[file] && requests[file][200], 1, file);
       }
+      // The worker takes the page's own bytes from the HTTP cache. WebKitGTK's automation session
+      // keeps no HTTP cache (even a fetch with cache 'force-cache' goes to the server), so there
+      // the page comes twice.
+      const page = pageNames.reduce((n, path) => n + (requests[path] ? requests[path][200] : 0), 0);
+      assert.equal(page, engine === 'webkit' ? 2 : 1, 'the page, under either of its names');
 
       await tab.pressEscape();
       await tab.waitFor(promptShown, 'the exit prompt');

@@ -69,13 +69,17 @@ function browser() {
     }
     return new Response(server.files[path]);
   };
+  // The registration's active worker, as the browser shows it to the next one.
+  let active = null;
   return {
     caches, server,
     // Starts a worker of the build; `run(event)` runs its handler and waits on what it waits for.
+    // A first visit's page hands the worker the files it has downloaded (none here).
     worker(build, files, precache) {
       const listeners = {};
       const self = {
-        registration: {scope: origin + '/'}, clients: {claim: async () => {}}, skipWaiting: async () => {},
+        registration: {scope: origin + '/', get active() { return active; }},
+        clients: {claim: async () => {}}, skipWaiting: async () => {},
         addEventListener: (type, listener) => { listeners[type] = listener; },
       };
       const context = {self, caches, fetch, crypto, Request, Response, URL, console};
@@ -87,15 +91,24 @@ function browser() {
         await Promise.all(waits);
         return answer;
       };
-      return {
-        install: () => run('install'),
-        activate: () => run('activate'),
+      const worker = {
+        install() {
+          if (!active) {
+            listeners.message({data: {handOver: []}});
+          }
+          return run('install');
+        },
+        async activate() {
+          await run('activate');
+          active = worker;
+        },
         async get(path) {
           const request = new Request(`${origin}/${path}`);
           const response = await run('fetch', {request});
           return response ? (await response).text() : null;
         },
       };
+      return worker;
     },
   };
 }
