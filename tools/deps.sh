@@ -15,8 +15,10 @@ HS_PACKAGES=(
 # The web version's build (Emscripten; tcl and dpkg-dev make its libraries from Debian's
 # sources; strace orders the files the page fetches by when the game first opens them) and its
 # browser tests (Node.js; Chromium, Firefox ESR, and WebKitGTK's MiniBrowser with its WebDriver,
-# the last two in a window on Xvfb). ./test skips the web part without them.
-HS_WEB_PACKAGES=(emscripten tcl dpkg-dev chromium firefox-esr webkit2gtk-driver nodejs strace)
+# the last two in a window on Xvfb; openssl and NSS's certutil make and trust the certificate of
+# the tests and load benchmark over HTTPS). ./test skips the web part without them.
+HS_WEB_PACKAGES=(emscripten tcl dpkg-dev chromium firefox-esr webkit2gtk-driver nodejs strace
+                 openssl libnss3-tools)
 command -v npm >/dev/null || HS_WEB_PACKAGES+=(npm)
 
 # Prints the packages of the list given (HS_PACKAGES when none) that are not installed.

@@ -34,6 +34,7 @@
   // A first install takes the files this page downloaded: the page, the code and first package
   // as they came, the other files from the game's folder; it downloads only the rest.
   async function handOver(worker) {
+    await Promise.all(hs.downloading);
     const files = Object.entries(hs.downloads).map(([file, {type, bytes}]) => ({file, type, bytes}));
     const page = await ownPage();
     if (page) {

@@ -7,6 +7,8 @@
 // holds gets a short "not modified", as a production server would.
 import {createReadStream, statSync} from 'node:fs';
 import {createServer} from 'node:http';
+import {createSecureServer} from 'node:http2';
+import {createServer as createHttpsServer} from 'node:https';
 import {extname, join, normalize, resolve, sep} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {createGzip} from 'node:zlib';
@@ -56,10 +58,13 @@ function encodingFor(file, info, accepted) {
 
 // The server's `sent` lists each answer as {path, bytes} with the bytes that went on the wire;
 // setRoot(dir) serves another folder from then on, as a new build put in place of the old.
-export function serve(dir, port = 0) {
+// `tls` ({key, cert}, PEM) serves HTTPS as a published site is: HTTP/2, which every browser
+// asks for over TLS and static hosts and CDNs speak, with HTTP/1.1 for a client without it;
+// `http2: false` serves HTTPS over HTTP/1.1 only, as a host without HTTP/2 does.
+export function serve(dir, port = 0, {tls = null, http2 = true} = {}) {
   let root = resolve(dir);
   const sent = [];
-  const server = createServer((request, response) => {
+  const answer = (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     let size = -1;
@@ -107,7 +112,22 @@ export function serve(dir, port = 0) {
     sent.push(record);
     body.on('data', (chunk) => { record.bytes += chunk.length; });
     body.pipe(response);
-  });
+  };
+  let server = null;
+  if (!tls) {
+    server = createServer(answer);
+  } else if (!http2) {
+    server = createHttpsServer(tls, answer);
+  } else {
+    server = createSecureServer({...tls, allowHTTP1: true}, answer);
+    // An HTTP/2 server has no closeAllConnections of its own.
+    const sockets = new Set();
+    server.on('secureConnection', (socket) => {
+      sockets.add(socket);
+      socket.on('close', () => sockets.delete(socket));
+    });
+    server.closeAllConnections = () => sockets.forEach((socket) => socket.destroy());
+  }
   server.sent = sent;
   server.setRoot = (next) => { root = resolve(next); };
   return new Promise((resolveListening) => {

@@ -4,9 +4,17 @@
 // Firefox and MiniBrowser draw WebGL only in a real window: they get one on a virtual X display
 // of their own (Xvfb). Every engine's tab offers the same few operations, and the game's waits
 // of GameControls on top.
-import {spawn} from 'node:child_process';
-import {existsSync} from 'node:fs';
+//
+// Over HTTPS (the run's certificate, RunCertificate.mjs) each engine trusts the run's authority as
+// it would a real one where it takes one: Chromium and Firefox from an NSS store of their own
+// (in place of $HOME's, and in the profile), WebKitGTK from the system's file, which only a
+// mount namespace of the driver's own can add to (as root); elsewhere WebKit accepts the
+// certificate through WebDriver's acceptInsecureCerts, and still runs the service worker.
+import {execFileSync, spawn} from 'node:child_process';
+import {cpSync, existsSync, mkdtempSync, rmSync} from 'node:fs';
 import {createServer} from 'node:net';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 
 import puppeteer from 'puppeteer-core';
 import {chromium} from 'playwright-core';
@@ -14,6 +22,7 @@ import webdriver from 'selenium-webdriver';
 
 import {serve} from '../../web/serve.mjs';
 import {GameControls, findChromium} from './GamePage.mjs';
+import {systemBundle} from './RunCertificate.mjs';
 
 export const engines = ['chromium', 'firefox', 'webkit'];
 
@@ -65,15 +74,44 @@ function freePort() {
   });
 }
 
+// Whether the driver can run in a mount namespace of its own, where the system's trusted
+// authorities can be replaced for it alone.
+let ownMounts = null;
+function canMountOwnBundle() {
+  if (ownMounts === null) {
+    try {
+      execFileSync('unshare', ['--mount', '--propagation', 'private', 'true'], {stdio: 'ignore'});
+      ownMounts = true;
+    } catch {
+      ownMounts = false;
+    }
+  }
+  return ownMounts;
+}
+
 // One browser with one profile (its tabs share the store, the worker and the Web Locks) on a
 // server of the built site. `webgl: false` starts the engine with WebGL switched off;
-// `through(port)` gives the port to reach the server at instead (a proxy's).
-export async function openEngine(engine, site, {webgl = true, through = null} = {}) {
-  const server = await serve(site);
+// `through(port)` gives the port to reach the server at instead (a proxy's); `https` (a
+// runCertificate()) serves the site over HTTPS with that certificate (HTTP/2 unless `http2` is
+// false), and the session's `trust` says how the engine came to trust it.
+export async function openEngine(engine, site,
+                                 {webgl = true, through = null, https = null, http2 = true} = {}) {
+  const server = await serve(site, 0, {tls: https && {key: https.key, cert: https.cert}, http2});
   const port = through ? await through(server.address().port) : server.address().port;
-  const url = `http://127.0.0.1:${port}/`;
+  const url = `${https ? 'https' : 'http'}://127.0.0.1:${port}/`;
   const open = {chromium: openChromium, firefox: openFirefox, webkit: openWebKit}[engine];
-  const session = await open({webgl});
+  // The engine's own copy of the trusted store, which it may write to.
+  const home = https ? mkdtempSync(join(tmpdir(), `hs-${engine}-`)) : null;
+  let session = null;
+  try {
+    session = await open({webgl, https, home});
+  } catch (error) {
+    if (home) {
+      rmSync(home, {recursive: true, force: true});
+    }
+    server.close();
+    throw error;
+  }
   session.engine = engine;
   session.server = server;
   session.url = url;
@@ -84,14 +122,23 @@ export async function openEngine(engine, site, {webgl = true, through = null} = 
     } finally {
       server.closeAllConnections();
       server.close();
+      if (home) {
+        rmSync(home, {recursive: true, force: true});
+      }
     }
   };
   return session;
 }
 
-async function openChromium({webgl}) {
+async function openChromium({webgl, https, home}) {
   const args = [...chromiumFlags, ...(webgl ? [] : ['--disable-webgl', '--disable-3d-apis'])];
-  const browser = await chromium.launch({executablePath: findChromium(), args});
+  let env = process.env;
+  if (https) {
+    // Chromium on Linux trusts what $HOME/.pki/nssdb trusts, beside its built-in roots.
+    cpSync(https.nssDb, join(home, '.pki', 'nssdb'), {recursive: true});
+    env = {...process.env, HOME: home};
+  }
+  const browser = await chromium.launch({executablePath: findChromium(), args, env});
   const context = await browser.newContext({viewport: {width: 1024, height: 768}});
   const session = {
     async newTab() {
@@ -106,6 +153,7 @@ async function openChromium({webgl}) {
       return tab;
     },
     close: () => browser.close(),
+    trust: https ? 'the run\'s authority (NSS store)' : null,
   };
   return session;
 }
@@ -113,10 +161,14 @@ async function openChromium({webgl}) {
 // A browser asks for /favicon.ico for a page without an icon (the text page a test starts at).
 const askedForIcon = (url) => /\/favicon\.ico$/.test(url || '');
 
-async function openFirefox({webgl}) {
+async function openFirefox({webgl, https, home}) {
+  if (https) {
+    // The profile's own store (cert9.db), where Firefox keeps the authorities it trusts.
+    cpSync(https.nssDb, home, {recursive: true});
+  }
   const display = await xDisplay();
   const browser = await puppeteer.launch({
-    browser: 'firefox', executablePath: firefoxBinary, headless: false,
+    browser: 'firefox', executablePath: firefoxBinary, headless: false, userDataDir: home || undefined,
     env: {...process.env, DISPLAY: display.name},
     defaultViewport: {width: 1024, height: 768},
     extraPrefsFirefox: {'webgl.disabled': !webgl, 'dom.serviceWorkers.enabled': true,
@@ -135,17 +187,27 @@ async function openFirefox({webgl}) {
       return tab;
     },
     close: () => browser.close().finally(display.end),
+    trust: https ? 'the run\'s authority (profile\'s NSS store)' : null,
   };
   return session;
 }
 
-async function openWebKit({webgl}) {
+async function openWebKit({webgl, https}) {
   const port = await freePort();
   const display = await xDisplay();
-  const driverProcess = spawn(webkitDriver, [`--port=${port}`], {
-    stdio: 'ignore', env: {...process.env, DISPLAY: display.name}});
+  const env = {...process.env, DISPLAY: display.name};
+  // WebKitGTK trusts the authorities of the system's file only.
+  const ownBundle = https && canMountOwnBundle();
+  const driverProcess = ownBundle
+    ? spawn('unshare', ['--mount', '--propagation', 'private', 'sh', '-c',
+                        'mount --bind "$1" "$2" && exec "$3" --port="$4"', 'sh',
+                        https.bundle, systemBundle, webkitDriver, String(port)], {stdio: 'ignore', env})
+    : spawn(webkitDriver, [`--port=${port}`], {stdio: 'ignore', env});
   const capabilities = new webdriver.Capabilities();
   capabilities.set('browserName', 'MiniBrowser');
+  if (https && !ownBundle) {
+    capabilities.set('acceptInsecureCerts', true);
+  }
   capabilities.set('webkitgtk:browserOptions', {
     binary: miniBrowser, args: ['--automation', ...(webgl ? [] : ['--enable-webgl=false'])]});
   let driver = null;
@@ -166,6 +228,8 @@ async function openWebKit({webgl}) {
   let first = true;
   const session = {
     driver,
+    trust: https ? (ownBundle ? 'the run\'s authority (system file, own mount namespace)'
+                              : 'acceptInsecureCerts') : null,
     async newTab() {
       if (first) {
         first = false;

@@ -1,5 +1,5 @@
 // What the page tells the player in headless Chromium: a start that cannot run says why (code
-// that does not download, code that arrived damaged, too little memory); storage that cannot keep
+// that does not download, code that arrived damaged, too little memory, an engine too old); storage that cannot keep
 // progress is said once, over a game that plays on; and once there is progress, the page asks
 // for the site's storage to be kept, once. The engines' own paths (PlayerPaths.mjs) cover a
 // browser without WebGL and WebKit's notice on keeping progress.
@@ -67,6 +67,24 @@ describe('a start that cannot run says why', {skip}, () => {
       assert.equal(page.firstFrame, false);
     });
   }
+
+  test('an engine too old for the page', async () => {
+    const game = await GamePage.open(site, {contextOptions: {serviceWorkers: 'block'}});
+    try {
+      // As an engine without WebAssembly meets the page.
+      await game.context.addInitScript(() => { delete window.WebAssembly; });
+      await game.goto('?seed=1');
+      const box = game.page.locator('#problem');
+      await box.waitFor({state: 'visible'});
+      assert.match(await box.innerText(), /too old \(it lacks WebAssembly\)\. Update the browser/);
+      assert.equal(await game.evaluate("getComputedStyle(document.getElementById('splash')).display"), 'none');
+      assert.equal(await game.evaluate("document.getElementById('status').textContent"), '', 'nothing spinning');
+      assert.deepEqual(game.server.sent.map((r) => r.path).filter((path) => path !== '/' && path !== '/index.html'),
+                       [], 'nothing of the game downloaded');
+    } finally {
+      await game.close();
+    }
+  });
 });
 
 describe('storage and progress', {skip}, () => {

@@ -2,8 +2,8 @@
 // a first visit that downloads each file once, the main menu, Escape and the system back, level 1
 // played by clicks, progress kept over a reload with the worker in control, a second visit with
 // the server gone, the one-tab lock and its take-over, the exit prompt's yes leaving the page,
-// and a browser without WebGL told why the game cannot start; no page error anywhere. Each
-// engine's file (Player*.test.mjs) runs these.
+// the site over HTTPS as a host serves it, and a browser without WebGL told why the game cannot
+// start; no page error anywhere. Each engine's file (Player*.test.mjs) runs these.
 import assert from 'node:assert/strict';
 import {existsSync, mkdirSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
@@ -12,6 +12,7 @@ import {fileURLToPath} from 'node:url';
 
 import {engineMissing, openEngine} from './Browsers.mjs';
 import {findNode, listedObjects} from './GamePage.mjs';
+import {certificatesMissing, runCertificate} from './RunCertificate.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
@@ -203,6 +204,27 @@ export function playerPaths(engine) {
         await tab.waitUntil("location.pathname.endsWith('later-assets.txt')", 'the page before');
       } finally {
         await session.close();
+      }
+    });
+  });
+
+  describe(`${engine} over HTTPS`, {skip: skip || certificatesMissing()}, () => {
+    test('as a published site: the code comes as Brotli, and the worker takes control', async () => {
+      const certificate = runCertificate();
+      let session = null;
+      try {
+        session = await openEngine(engine, site, {https: certificate});
+        const tab = await session.newTab();
+        await tab.goto('?seed=1');
+        await tab.waitForScene(1);
+        await tab.waitUntil('navigator.serviceWorker.controller !== null', 'the worker to take over');
+        assert.equal(await tab.evaluate('location.protocol'), 'https:');
+        const code = tab.server.sent.filter((r) => r.path === '/game.wasm');
+        assert.deepEqual(code.map((r) => r.encoding), ['br']);
+        assert.deepEqual(await tab.pageProblems(), []);
+      } finally {
+        await session?.close();
+        certificate.remove();
       }
     });
   });

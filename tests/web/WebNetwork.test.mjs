@@ -1,7 +1,8 @@
 // The web version on a network that fails: level files refused or held by the network (through
-// Playwright's routing, with the service worker kept out so that routing sees every request) and
-// a second visit with the server gone (the service worker's copy). WebUpdate.test.mjs puts a new
-// build in place of the one a player has kept.
+// Playwright's routing, with the service worker kept out so that routing sees every request), a
+// second visit with the server gone (the service worker's copy), and a file the page is still
+// downloading when the worker first installs. WebUpdate.test.mjs puts a new build in place of the
+// one a player has kept.
 //
 //   tools/web/build.sh && node --test tests/web/
 import assert from 'node:assert/strict';
@@ -218,6 +219,29 @@ describe('the web version on a failing network', {skip}, () => {
       await game.clickNode('nextButton');
       d = await game.waitForScene(6);
       assert.equal(findNode(d, 'picture').image, 'diffBg1.jpg');
+    });
+  });
+
+  test('a file still coming when the worker installs is handed over once it has come', async () => {
+    await withGame(site, {}, async (game) => {
+      // The tab's icon, which the page fetches after the first frame, held until the worker's
+      // first install is under way.
+      let release = null;
+      const held = new Promise((resolve) => { release = resolve; });
+      await game.page.route('**/app-icon-192.png', async (route) => {
+        await held;
+        await route.continue();
+      });
+      await game.goto('?seed=1');
+      await game.waitForScene(1, 60000);
+      await game.page.waitForFunction(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return Boolean(registration && registration.installing);
+      });
+      release();
+      await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      assert.equal(game.server.sent.filter((r) => r.path === '/app-icon-192.png').length, 1,
+                       'the icon came once');
     });
   });
 

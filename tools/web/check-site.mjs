@@ -9,7 +9,13 @@
 //   other files with a validator, and cached for a day at most unless the host is purged at each
 //   deploy (their names stay from build to build; the worker takes only a build's own bytes, so a
 //   stale copy delays an update rather than mixing builds).
+// - HTTP/2 over HTTPS (a note where the host has none): over HTTP/1.1 each of the page's parallel
+//   downloads waits for a connection and its TLS handshake of its own, which a phone's network
+//   makes slow.
 // Exits 1 when something is wrong.
+import {isIP} from 'node:net';
+import {connect} from 'node:tls';
+
 const kLongestMaxAge = 24 * 60 * 60;
 
 const base = new URL(process.argv[2] || '');
@@ -26,6 +32,20 @@ async function get(path) {
   const response = await fetch(url, {headers: {'Accept-Encoding': 'br, gzip'}, redirect: 'follow'});
   await response.arrayBuffer();
   return {url, response, header: (name) => (response.headers.get(name) || '').toLowerCase()};
+}
+
+// The protocol the host picks of HTTP/2 and HTTP/1.1 (ALPN), as a browser offers both.
+function spokenProtocol(url) {
+  return new Promise((resolve, reject) => {
+    const host = url.hostname.replace(/^\[|\]$/g, '');
+    const socket = connect({host, port: Number(url.port) || 443, ALPNProtocols: ['h2', 'http/1.1'],
+                            servername: isIP(host) ? undefined : host});
+    socket.once('secureConnect', () => {
+      resolve(socket.alpnProtocol || 'http/1.1');
+      socket.destroy();
+    });
+    socket.once('error', reject);
+  });
 }
 
 function maxAge(cacheControl) {
@@ -45,6 +65,9 @@ async function main() {
             'updates kept) and no Web Lock (two tabs could undo each other\'s progress) without it');
   } else if (base.protocol !== 'https:') {
     notes.push('a local address counts as secure; a public server needs HTTPS');
+  } else if (await spokenProtocol(base) !== 'h2') {
+    notes.push('the host offers no HTTP/2: a first visit opens a connection, with a TLS handshake of its ' +
+               'own, for each parallel download, which on a phone\'s network delays the game\'s start');
   }
   const files = {
     page: await get(''),
