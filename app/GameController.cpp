@@ -47,7 +47,9 @@ GameController::GameController() {
     engine::KeyValueStore::getInstance().setMergeRule(
         [this](const std::string& key, const std::optional<std::string>& base,
                const std::string& ours, const std::string& theirs) {
-            return SavedValueMerge::merge(key, base, ours, theirs, changedSettings);
+            std::string merged = SavedValueMerge::merge(key, base, ours, theirs, changedSettings);
+            adoptMergedSwitch(key, merged);
+            return merged;
         });
 }
 
@@ -101,6 +103,22 @@ void GameController::setSwitch(const char* key, bool on) {
         changedSettings.insert(key);
     }
     setBoolForKey(key, on);
+}
+
+void GameController::adoptMergedSwitch(const std::string& key, const std::string& value) {
+    // The flags follow a switch the file kept (another run's, or one this run could not read at
+    // start): the player hears what the saved setting says, now rather than from the next start.
+    const bool on = value == boolText(key.c_str(), true);
+    if (key == keys::kSfxEnabled) {
+        sfxEnabled = on;
+    } else if (key == keys::kBgmEnabled) {
+        if (bgmEnabled && !on) {
+            engine::AudioEngine::getInstance().stopBackgroundMusic(false);
+        }
+        bgmEnabled = on;
+    } else if (key == keys::kVibrateEnabled) {
+        vibrateEnabled = on;
+    }
 }
 
 int GameController::getRandom(int a, int b) {

@@ -92,6 +92,8 @@ class GameController {
     GameController();
     // Stores a switch; one set to another value than the store holds is the player's change.
     void setSwitch(const char* key, bool on);
+    // Sets the flag of a switch to the value the store merged for it.
+    void adoptMergedSwitch(const std::string& key, const std::string& value);
 };
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/GameController.h"
@@ -82,6 +84,8 @@ TEST_F(LockedLaunchTest, WhatAnotherRunSavedMeanwhileMeetsThisRunsChangesWithout
 
     app_->applicationDidEnterBackground();
     EXPECT_EQ(gc_->getLevelProgress(), 6);
+    EXPECT_FALSE(gc_->sfxEnabled) << "the player's change";
+    EXPECT_FALSE(gc_->vibrateEnabled) << "the other run's setting, which this run did not touch";
     KeyValueStore::getInstance().close();
     EXPECT_EQ(testsupport::nextStartValues(path),
               (StoreValues{{"level", "6"},
@@ -90,6 +94,22 @@ TEST_F(LockedLaunchTest, WhatAnotherRunSavedMeanwhileMeetsThisRunsChangesWithout
                            {"isSFXEnable", "isSFXEnablefalse"},
                            {"isBGMEnable", "isBGMEnablefalse"},
                            {"isVibrateEnable", "isVibrateEnablefalse"}}));
+}
+
+// The player turned the music off in another copy of the game while this run waited for the
+// file: once merged, this run is silent too and the settings agree with the file.
+TEST_F(LockedLaunchTest, AMergedSwitchTakesEffectInThisRun) {
+    testsupport::saveValues(path, {{"level", "2"}});
+    launchLocked();
+    ASSERT_TRUE(gc_->bgmEnabled);
+    holder.release();
+    testsupport::saveValues(path, {{"isBGMEnable", "isBGMEnablefalse"}});
+    sounds();
+
+    app_->applicationDidEnterBackground();
+    EXPECT_FALSE(gc_->bgmEnabled);
+    EXPECT_EQ(sounds(), std::vector<std::string>{"stopBgm"});
+    EXPECT_TRUE(gc_->sfxEnabled);
 }
 
 }  // namespace
