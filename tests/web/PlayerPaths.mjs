@@ -2,10 +2,13 @@
 // a first visit that downloads each file once, the main menu, Escape and the system back, level 1
 // played by clicks, progress kept over a reload with the worker in control, a second visit with
 // the server gone, the one-tab lock and its take-over, the exit prompt's yes leaving the page,
-// the site over HTTPS as a host serves it, and a browser without WebGL told why the game cannot
-// start; no page error anywhere. Each engine's file (Player*.test.mjs) runs these.
+// the site over HTTPS as a host serves it, and a browser without WebGL or with code that did not
+// come whole told why the game cannot start; no page error anywhere. Each engine's file
+// (Player*.test.mjs) runs these.
 import assert from 'node:assert/strict';
-import {existsSync, mkdirSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync,
+        writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
@@ -18,6 +21,19 @@ const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
 // Pictures and figures for people to look at; kept out of the repository.
 const out = process.env.HS_WEB_SHOTS || join(root, 'build-web', 'shots');
+
+// A folder that serves as the built site with `file` and its compressed copies replaced by
+// `bytes`, or left out where `bytes` is null.
+function siteWith(file, bytes) {
+  const dir = mkdtempSync(join(tmpdir(), 'hs-site-'));
+  for (const name of readdirSync(site).filter((n) => n !== file && !n.startsWith(file + '.'))) {
+    symlinkSync(join(site, name), join(dir, name));
+  }
+  if (bytes) {
+    writeFileSync(join(dir, file), bytes);
+  }
+  return dir;
+}
 
 const promptShown = (d) => findNode(d, 'exitPopup').visible && findNode(d, 'exitPopup').scale[0] === 1;
 const promptHidden = (d) => findNode(d, 'exitPopup').scale[0] === 0;
@@ -227,6 +243,50 @@ export function playerPaths(engine) {
         certificate.remove();
       }
     });
+  });
+
+  describe(`${engine}: code that does not come whole`, {skip}, () => {
+    let session = null;
+    let previous = null;
+    const folders = [];
+
+    before(async () => {
+      session = await openEngine(engine, site);
+    });
+
+    after(async () => {
+      await session?.close();
+      folders.forEach((dir) => rmSync(dir, {recursive: true, force: true}));
+    });
+
+    // Each engine words its errors in its own way; the page must still tell these apart.
+    const cases = [
+      {why: 'the code is not on the server', bytes: null, problem: 'load', said: /did not download/},
+      {why: 'the code is cut short', problem: 'compile', said: /damaged/,
+       bytes: () => readFileSync(join(site, 'game.wasm')).subarray(0, 64 * 1024)},
+    ];
+    for (const {why, bytes, problem, said} of cases) {
+      test(`${why}: the page says so, in place of the splash`, async () => {
+        const dir = siteWith('game.wasm', bytes && bytes());
+        folders.push(dir);
+        session.server.setRoot(dir);
+        // The new tab before the last one closes: a WebDriver session ends with its last window.
+        const tab = await session.newTab();
+        await previous?.closeTab();
+        previous = tab;
+        await tab.goto('?seed=1');
+        await tab.waitUntil('hs.problem', 'the message');
+        const page = await tab.evaluate(`({
+          problem: hs.problem,
+          text: document.querySelector('#problem').innerText,
+          splash: document.getElementById('splash') !== null,
+          firstFrame: hs.events.some((e) => e.name === 'firstFrame')})`);
+        assert.equal(page.problem, problem, page.text);
+        assert.match(page.text, said);
+        assert.equal(page.splash, false, 'no splash left');
+        assert.equal(page.firstFrame, false);
+      });
+    }
   });
 
   describe(`${engine} without WebGL`, {skip}, () => {
