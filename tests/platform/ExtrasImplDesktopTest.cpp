@@ -3,11 +3,6 @@
 // recording xdg-open first on PATH); share without a clipboard shows the link instead.
 #include "platform/ExtrasImplDesktop.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +17,7 @@
 #include "engine/nodes/Label.h"
 #include "engine/services/DesktopShell.h"
 #include "screens/ScreenFixture.h"
+#include "support/LoopbackListener.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -29,33 +25,6 @@ namespace {
 using engine::Director;
 using game::ExtrasImplDesktop;
 using game::HostLinks;
-
-// A listening socket on a free loopback port, standing in for the game's site.
-class Site {
-  public:
-    Site() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        auto* raw = reinterpret_cast<sockaddr*>(&address);
-        EXPECT_EQ(bind(fd_, raw, length) | listen(fd_, 4) | getsockname(fd_, raw, &length), 0);
-        page_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/spots/";
-    }
-    ~Site() { close(); }
-    void close() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    const std::string& page() const { return page_; }
-
-  private:
-    int fd_ = -1;
-    std::string page_;
-};
 
 class ExtrasImplDesktopTest : public screentest::ScreenFixture {
   protected:
@@ -97,22 +66,24 @@ class ExtrasImplDesktopTest : public screentest::ScreenFixture {
 };
 
 TEST_F(ExtrasImplDesktopTest, ThePrivacyPolicyOpensOnlineWhenTheSiteAnswersElseTheGamesCopy) {
-    Site site;
-    const HostLinks links{"Play.", site.page(), "", "privacy.html"};
+    // Stands in for the game's site.
+    testsupport::LoopbackListener site;
+    const std::string page = site.url("/spots/");
+    const HostLinks links{"Play.", page, "", "privacy.html"};
     const std::string copy = engine::DesktopShell::fileUrl(
         std::filesystem::absolute(testsupport::assetDir()) / "privacy.html");
     {
         ExtrasImplDesktop desktop(links);
         desktop.openPrivacyPolicy();
     }
-    EXPECT_EQ(opened(1), site.page() + "privacy.html\n");
+    EXPECT_EQ(opened(1), page + "privacy.html\n");
 
     site.close();
     {
         ExtrasImplDesktop desktop(links);
         desktop.openPrivacyPolicy();
     }
-    EXPECT_EQ(opened(2), site.page() + "privacy.html\n" + copy + "\n");
+    EXPECT_EQ(opened(2), page + "privacy.html\n" + copy + "\n");
 }
 
 TEST_F(ExtrasImplDesktopTest, WithoutAClipboardShareShowsTheLinkToCopyByHand) {
