@@ -26,10 +26,6 @@ using testsupport::StoreValues;
 
 class LockedLaunchTest : public screentest::ScreenFixture {
   protected:
-    void SetUp() override {
-        ScreenFixture::SetUp();
-        gc_->changedSettings.clear();
-    }
     void TearDown() override {
         ScreenFixture::TearDown();
         KeyValueStore::getInstance().close();

@@ -9,8 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "engine/core/Scene.h"
@@ -32,8 +30,9 @@ class ExtrasImplDesktopTest : public screentest::ScreenFixture {
         ScreenFixture::SetUp();
         std::filesystem::create_directories(dir_.path() / "bin");
         const std::string opener = dir_.file("bin/xdg-open");
-        testsupport::writeFile(
-            opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + dir_.file("opened.txt") + "'\n");
+        testsupport::writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " +
+                                           testsupport::shellQuoted(dir_.file("opened.txt")) +
+                                           "\n");
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
         const char* path = std::getenv("PATH");
         savedPath_ = path ? path : "";
@@ -49,10 +48,7 @@ class ExtrasImplDesktopTest : public screentest::ScreenFixture {
     std::string opened(size_t count) const {
         std::string text;
         for (int tries = 0; tries < 100; ++tries) {
-            std::ifstream in(dir_.file("opened.txt"));
-            std::stringstream s;
-            s << in.rdbuf();
-            text = s.str();
+            text = testsupport::readFile(dir_.file("opened.txt"));
             if (size_t(std::count(text.begin(), text.end(), '\n')) >= count) {
                 break;
             }

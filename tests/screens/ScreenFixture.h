@@ -47,6 +47,7 @@ class ScreenFixture : public ::testing::Test {
         gc_->previousSceneType = 0;
         gc_->setSFXEnabled(true);
         gc_->setBGMEnabled(true);
+        gc_->changedSettings.clear();
     }
 
     void TearDown() override { engine::Director::resetInstance(); }

@@ -4,11 +4,9 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "stages/HiddenStageHelpers.h"
 #include "support/GameRun.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -20,10 +18,7 @@ std::string jpegOf(int width, int height, const testsupport::TempDir& dir) {
     const std::string path = dir.file("picture.jpg");
     EXPECT_EQ(IMG_SaveJPG(s, path.c_str(), 90), 0) << IMG_GetError();
     SDL_FreeSurface(s);
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return testsupport::readFile(path);
 }
 
 struct Picture {

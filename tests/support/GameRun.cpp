@@ -9,23 +9,21 @@
 #include "support/TestSupport.h"
 
 namespace testsupport {
-namespace {}  // namespace
 
 GameRun GameRun::run(const std::string& script, const std::vector<std::string>& options) {
     TempDir dir;
     writeFile(dir.file("run.script"), script);
-    std::string cmd = testsupport::shellQuoted(gameBinary()) + " --headless --script " +
-                      testsupport::shellQuoted(dir.file("run.script"));
+    std::string cmd =
+        shellQuoted(gameBinary()) + " --headless --script " + shellQuoted(dir.file("run.script"));
     bool hasStore = false;
     for (const auto& o : options) {
         hasStore = hasStore || o == "--store";
-        cmd += " " + testsupport::shellQuoted(o);
+        cmd += " " + shellQuoted(o);
     }
     if (!hasStore) {
-        cmd += " --store " + testsupport::shellQuoted(dir.file("store.db"));
+        cmd += " --store " + shellQuoted(dir.file("store.db"));
     }
-    cmd += " > " + testsupport::shellQuoted(dir.file("out")) + " 2> " +
-           testsupport::shellQuoted(dir.file("err"));
+    cmd += " > " + shellQuoted(dir.file("out")) + " 2> " + shellQuoted(dir.file("err"));
     GameRun r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
