@@ -225,9 +225,10 @@ void HiddenPlay::createHudLayer() {
     for (int slot = 0; slot < kListSlots; ++slot) {
         addNewHiddenDisObj(slot);
     }
+    fitHintAndListTouchAreas();
 }
 
-void HiddenPlay::fitHudTouchAreas() {
+void HiddenPlay::fitHintAndListTouchAreas() {
     std::vector<TouchTargets::Target> buttons;
     for (engine::MenuItemSprite* hint : {hint1Button, hint2Button, hint3Button}) {
         buttons.push_back(TouchTargets::at(hint, hudLayer));
@@ -246,7 +247,7 @@ void HiddenPlay::fitHudTouchAreas() {
                                         size.width, size.height),
                            {1, 1}});
     }
-    StageLayer::fitHudTouchAreas(std::move(buttons));
+    fitHudTouchAreas(std::move(buttons));
 }
 
 void HiddenPlay::onTouchBeganHiddenObj(const std::vector<engine::Touch*>& touches) {
@@ -415,6 +416,7 @@ void HiddenPlay::disObjTouch(engine::Node* sender) {
         starParticles[size_t(i)] = nullptr;
     }
     addNewHiddenDisObj(listItems[size_t(i)]->getTag());
+    fitHintAndListTouchAreas();
     if (foundCount == objectCount_) {
         winStage();
     }
@@ -443,7 +445,6 @@ void HiddenPlay::addNewHiddenDisObj(int slot) {
     auto grow = engine::EaseBackInOut::create(engine::ScaleTo::create(0.5f, 1.0f));
     grow->setTag(kListGrowTag);
     entry->runAction(std::move(grow));
-    fitHudTouchAreas();
 }
 
 void HiddenPlay::checkHiddenComplite(engine::Node*) {

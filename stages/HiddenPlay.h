@@ -84,7 +84,7 @@ class HiddenPlay : public StageLayer {
   private:
     void markObject(int index);
     // The HUD's buttons with the list's entries where they rest in their slots.
-    void fitHudTouchAreas();
+    void fitHintAndListTouchAreas();
     void panBy(engine::Vec2 delta);
     // Puts the pivot of the picture's scaling at anchor without moving the picture.
     void movePivot(engine::Vec2 anchor);

@@ -385,6 +385,8 @@ void StageLayer::gameOver() {
     const float cx = winSize.width * 0.5f;
     compReplayButton->setPositionX(cx - 77.5f);
     compMenuButton->setPositionX(cx + 77.5f);
+    // The buttons' touch areas follow the row as it now is; a won stage's follow its pulse.
+    fitPanelTouchAreas(1, 1);
     showPanel();
     requestAd();
     if (reloadsAdLater()) {
@@ -417,8 +419,6 @@ void StageLayer::fitHudTouchAreas(std::vector<TouchTargets::Target> buttons) con
 }
 
 void StageLayer::showPanel() {
-    // Game over has moved some of the buttons and hidden the next one.
-    fitPanelTouchAreas(1, 1);
     compLayer->setVisible(true);
     compLayer->setScale(0);
     enablePanelButtons(false);

@@ -187,7 +187,8 @@ class StageLayer : public engine::Layer {
                                         engine::Vec2 position, bool aspectScaled,
                                         const std::string& name);
 
-    // The panel's row of buttons, kept so game over can close the gap left by the next button.
+    // The panel's row of buttons: game over closes the gap the next button leaves, and their
+    // touch areas and presses follow the panel.
     engine::MenuItemSprite* compHomeButton = nullptr;
     engine::MenuItemSprite* compReplayButton = nullptr;
     engine::MenuItemSprite* compMenuButton = nullptr;
