@@ -69,11 +69,11 @@ SelectionScreen::SelectionScreen() {
     back->getParent()->setLocalZOrder(1);
     back->setScaleX(GameController::getInstance()->buttonScaleX);
 
-    createPages();
+    const std::vector<engine::MenuItemSprite*> plays = createPages();
     // The pages scroll sideways under the back button, which sits above them: the play buttons
     // keep their places among themselves, and their areas may reach past the window's sides.
     std::vector<TouchTargets::Target> buttons{TouchTargets::at(back, this)};
-    for (engine::MenuItemSprite* play : playButtons_) {
+    for (engine::MenuItemSprite* play : plays) {
         buttons.push_back(TouchTargets::at(play, this));
     }
     TouchTargets::fit(buttons, engine::Rect(-1e6f, 0, 2e6f, winSize.height));
@@ -83,22 +83,24 @@ SelectionScreen::SelectionScreen() {
         [this](Node* sender) { popupBack(sender); });
 }
 
-void SelectionScreen::createPages() {
+std::vector<engine::MenuItemSprite*> SelectionScreen::createPages() {
     auto view = engine::PageView::create();
     view->setName("chapterPageView");
     view->setContentSize({winSize.width, winSize.height / 2});
     view->setPosition(0, 0);
     view->setIndicatorEnabled(false);
     chapterPageView = view.get();
+    std::vector<engine::MenuItemSprite*> plays;
     for (int chapter = 0; chapter < LevelNames::kChapterCount; ++chapter) {
-        createChapterPage(chapter);
+        plays.push_back(createChapterPage(chapter));
     }
     // Only even indices are asked for; past the last page the list stays on its first.
     chapterPageView->scrollToPage(2 * GameController::getInstance()->currentBunch);
     background->addChild(std::move(view));
+    return plays;
 }
 
-void SelectionScreen::createChapterPage(int chapter) {
+engine::MenuItemSprite* SelectionScreen::createChapterPage(int chapter) {
     using namespace engine;
     GameController* gc = GameController::getInstance();
     const int n = chapter + 1;
@@ -138,9 +140,9 @@ void SelectionScreen::createChapterPage(int chapter) {
         box, "mainplay1.png", chapter, {320, 140}, [this](Node* sender) { bunchImgCall(sender); },
         "chapterPlayButton", "mainplay_d.png");
     play->setEnabled(!locked);
-    playButtons_.push_back(play);
 
     chapterPageView->insertPage(std::move(page), chapter);
+    return play;
 }
 
 void SelectionScreen::bunchImgCall(engine::Node* sender) {

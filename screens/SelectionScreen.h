@@ -41,11 +41,11 @@ class SelectionScreen : public MenuScreen {
     engine::LayerColor* exitPopup = nullptr;
 
   private:
-    void createPages();
-    void createChapterPage(int chapter);
+    // The pages of the chapters; returns their play buttons.
+    std::vector<engine::MenuItemSprite*> createPages();
+    engine::MenuItemSprite* createChapterPage(int chapter);
 
     Thumbnails thumbnails_;
-    std::vector<engine::MenuItemSprite*> playButtons_;
 };
 
 }  // namespace game
