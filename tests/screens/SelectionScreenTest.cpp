@@ -68,6 +68,20 @@ class SelectionScreenTest : public screentest::ScreenFixture {
         return -1;
     }
 
+    // A finger put down at `from` and drawn dx points across in even steps a frame apart; it
+    // stays down at dx.
+    void drawFinger(engine::Vec2 from, float dx, int frames) {
+        engine::EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+        events->handleTouchesBegin({{0, from}});
+        for (int i = 1; i <= frames; ++i) {
+            run(kFrame);
+            events->handleTouchesMove({{0, from + engine::Vec2(dx * float(i) / float(frames), 0)}});
+        }
+    }
+    void liftFinger(engine::Vec2 at) {
+        Director::getInstance()->getEventDispatcher()->handleTouchesEnd({{0, at}});
+    }
+
     SelectionScreen* screen_ = nullptr;
 };
 
@@ -88,14 +102,9 @@ class SelectionFlickTest : public SelectionScreenTest, public testing::WithParam
     // A finger drawn dx points across the chapter list, below the chapter boxes, in even steps a
     // frame apart.
     void drag(float dx, int frames) {
-        engine::EventDispatcher* events = Director::getInstance()->getEventDispatcher();
         const engine::Vec2 from(700, 20);
-        events->handleTouchesBegin({{0, from}});
-        for (int i = 1; i <= frames; ++i) {
-            run(kFrame);
-            events->handleTouchesMove({{0, from + engine::Vec2(dx * float(i) / float(frames), 0)}});
-        }
-        events->handleTouchesEnd({{0, from + engine::Vec2(dx, 0)}});
+        drawFinger(from, dx, frames);
+        liftFinger(from + engine::Vec2(dx, 0));
     }
 };
 
@@ -148,16 +157,11 @@ class SelectionDragTest : public SelectionScreenTest {
     // A finger drawn dx points across in even steps a frame apart, lifted where it stopped
     // `liftAfter` frames after its last move.
     void drag(engine::Vec2 from, float dx, int frames, int liftAfter) {
-        engine::EventDispatcher* events = Director::getInstance()->getEventDispatcher();
-        events->handleTouchesBegin({{0, from}});
-        for (int i = 1; i <= frames; ++i) {
-            run(kFrame);
-            events->handleTouchesMove({{0, from + engine::Vec2(dx * float(i) / float(frames), 0)}});
-        }
+        drawFinger(from, dx, frames);
         for (int i = 0; i < liftAfter; ++i) {
             run(kFrame);
         }
-        events->handleTouchesEnd({{0, from + engine::Vec2(dx, 0)}});
+        liftFinger(from + engine::Vec2(dx, 0));
     }
 
     float shownX() const { return screen_->chapterPageView->getInnerContainer()->getPositionX(); }
@@ -185,19 +189,13 @@ TEST_F(SelectionDragTest, ADragBegunOnTheBoxOrItsPlayButtonScrollsTheList) {
                      std::to_string(int(c.dx)) + " in " + std::to_string(c.frames) + " frames");
         restart();
         const float start = shownX();
-        engine::EventDispatcher* events = Director::getInstance()->getEventDispatcher();
         const engine::Vec2 from = startOf(c.from);
-        events->handleTouchesBegin({{0, from}});
-        for (int i = 1; i <= c.frames; ++i) {
-            run(kFrame);
-            events->handleTouchesMove(
-                {{0, from + engine::Vec2(c.dx * float(i) / float(c.frames), 0)}});
-        }
+        drawFinger(from, c.dx, c.frames);
         if (!c.opens) {
             EXPECT_NEAR(shownX(), start + c.dx + PageView::kTouchSlop, 0.01)
                 << "the list follows the finger once past the slop";
         }
-        events->handleTouchesEnd({{0, from + engine::Vec2(c.dx, 0)}});
+        liftFinger(from + engine::Vec2(c.dx, 0));
         EXPECT_EQ(chapterOpened(), c.opens);
         if (!chapterOpened()) {
             run(1);
