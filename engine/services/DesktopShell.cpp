@@ -3,10 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <atomic>
-#include <cctype>
-#include <cstdio>
 
 #include "engine/services/Log.h"
+#include "engine/services/UriPath.h"
 
 namespace engine {
 namespace {
@@ -40,18 +39,7 @@ bool DesktopShell::setClipboardText(const std::string& text) {
 }
 
 std::string DesktopShell::fileUrl(const std::string& path) {
-    std::string url = "file://";
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-            url += c;
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-            url += escaped;
-        }
-    }
-    return url;
+    return "file://" + uriPath(path);
 }
 
 }  // namespace engine

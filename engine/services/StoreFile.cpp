@@ -4,7 +4,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "engine/services/Log.h"
+#include "engine/services/UriPath.h"
 
 namespace engine {
 namespace {
@@ -317,19 +317,7 @@ bool StoreFile::moveAside(std::string& movedTo, std::string& problem) const {
 }
 
 std::string StoreFile::uri() const {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri;
-    for (const char c : path_) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += kHex[byte >> 4];
-            uri += kHex[byte & 0xf];
-        }
-    }
-    return uri;
+    return uriPath(path_);
 }
 
 std::optional<StoreFile::Values> StoreFile::peek() const {
