@@ -16,14 +16,11 @@
 namespace engine {
 namespace {
 
-// PNG and JPEG are all the game ships; the others are welcome when the library has them.
+// PNG and JPEG, all the game ships, have decoders of their own; SDL_image reads the other
+// formats, when it has them.
 void initSdlImageOnce() {
     static const bool initialised = [] {
-        const int wanted = IMG_INIT_PNG | IMG_INIT_JPG | IMG_INIT_TIF | IMG_INIT_WEBP;
-        const int got = IMG_Init(wanted);
-        if ((got & (IMG_INIT_PNG | IMG_INIT_JPG)) != (IMG_INIT_PNG | IMG_INIT_JPG)) {
-            Log::warning("SDL_image lacks PNG or JPEG support: %s", IMG_GetError());
-        }
+        IMG_Init(IMG_INIT_TIF | IMG_INIT_WEBP);
         return true;
     }();
     static_cast<void>(initialised);

@@ -343,16 +343,20 @@ void EventDispatcher::takeTouch(const Touch* touch, const EventListener* listene
             others.push_back(l);
             return true;
         });
-        Event event(Event::Type::Touch);
-        for (EventListener* l : others) {
-            auto* other = static_cast<EventListenerTouchOneByOne*>(l);
-            if (isLive(other) && other->onTouchCancelled) {
-                other->onTouchCancelled(touches_.at(id).get(), &event);
-            }
-        }
+        tellCancelled(touches_.at(id).get(), others);
     }
     if (dispatching_ == 0) {
         sweep();
+    }
+}
+
+void EventDispatcher::tellCancelled(Touch* touch, const std::vector<EventListener*>& claimers) {
+    Event event(Event::Type::Touch);
+    for (EventListener* l : claimers) {
+        auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
+        if (isLive(listener) && listener->onTouchCancelled) {
+            listener->onTouchCancelled(touch, &event);
+        }
     }
 }
 
@@ -381,12 +385,7 @@ void EventDispatcher::cancelTouches() {
             if (swallowed_.insert(id).second && !beginning_.count(id)) {
                 unswallowed.push_back(touch);
             }
-            for (EventListener* l : claimers) {
-                auto* listener = static_cast<EventListenerTouchOneByOne*>(l);
-                if (isLive(listener) && listener->onTouchCancelled) {
-                    listener->onTouchCancelled(touch, &event);
-                }
-            }
+            tellCancelled(touch, claimers);
         }
         if (!unswallowed.empty()) {
             for (EventListener* l : listenersInOrder(EventListener::Kind::TouchAllAtOnce)) {

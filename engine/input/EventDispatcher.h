@@ -80,6 +80,8 @@ class EventDispatcher {
     static bool isInside(const Node* node, const Node* ancestor);
     std::vector<EventListener*> listenersInOrder(EventListener::Kind kind) const;
     static bool isLive(const EventListener* listener);
+    // Tells each one-by-one listener still live among `claimers` that `touch` is cancelled.
+    static void tellCancelled(Touch* touch, const std::vector<EventListener*>& claimers);
     void markRemoved(EventListener* listener);
     void sweep();
 

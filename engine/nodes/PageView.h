@@ -58,8 +58,6 @@ class PageView : public Node {
     bool isScrolling() const { return scrolling_; }
     // A finger is down in the window.
     bool isTracking() const { return tracked_.has_value(); }
-    // That finger has moved past the slop and drags the pages.
-    bool isDragging() const { return dragging_; }
 
     // The page indicator is not drawn; the flag is kept for the layouts that set it.
     void setIndicatorEnabled(bool enabled) { indicatorEnabled_ = enabled; }

@@ -114,7 +114,8 @@ bool KeyValueStore::retryAttach() {
     std::string problem;
     Values loaded;
     bool fresh = false;
-    // Inside a frame: a file still locked is given up on at once, to be tried again later.
+    // Inside a frame a file still locked is given up on at once, to be tried again later; the
+    // last save, at close, waits for it as open does.
     if (!attach(waitingFor_, lastChance_ ? kOpenBusyTimeoutMs : 0, problem, loaded, fresh)) {
         return false;
     }
@@ -129,7 +130,8 @@ bool KeyValueStore::retryAttach() {
     backing_ = Backing::File;
     path_ = waitingFor_;
     waitingFor_.clear();
-    // Still failing until the write succeeds: a lock taken again meanwhile is not waited on.
+    // Still failing until the write succeeds: a lock taken again meanwhile is waited on only at
+    // close.
     sqlite3_busy_timeout(db_, lastChance_ ? kOpenBusyTimeoutMs : 0);
     return true;
 }

@@ -71,11 +71,11 @@ class WebHost {
     // Keeps the game in the background, clock stopped and input ignored, from the next frame
     // after the first until released (a page that asks the player to turn the device).
     void hold(bool held);
-    // The back key, pressed and released, for the next frame (the page's system back).
-    void back();
     // The same, while the page covers the game with something of its own; the two holds are
     // let go apart.
     void cover(bool covered);
+    // The back key, pressed and released, for the next frame (the page's system back).
+    void back();
     // Ends play in this page: the game goes to the background and no frame runs again, so
     // nothing more is written to the store (another page takes over).
     void stop();
