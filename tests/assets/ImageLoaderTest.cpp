@@ -126,6 +126,16 @@ void addChunk(Bytes& png, const char* type, const Bytes& data) {
     putBigEndian32(png, uint32_t(crc32(0, png.data() + start, uInt(png.size() - start))));
 }
 
+// The compressed image data and the end chunk that close a PNG.
+void addImageData(Bytes& png, const Bytes& raw) {
+    Bytes packed(compressBound(uLong(raw.size())));
+    uLongf packedSize = packed.size();
+    compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
+    packed.resize(packedSize);
+    addChunk(png, "IDAT", packed);
+    addChunk(png, "IEND", {});
+}
+
 // A well-formed RGBA PNG that claims width x height, with one short row of data: a decoder
 // that believes its header allocates the whole image first.
 Bytes pngClaiming(uint32_t width, uint32_t height) {
@@ -135,13 +145,7 @@ Bytes pngClaiming(uint32_t width, uint32_t height) {
     putBigEndian32(header, height);
     header.insert(header.end(), {8, 6, 0, 0, 0});
     addChunk(png, "IHDR", header);
-    const Bytes row(64, 0);
-    Bytes packed(compressBound(uLong(row.size())));
-    uLongf packedSize = packed.size();
-    compress(packed.data(), &packedSize, row.data(), uLong(row.size()));
-    packed.resize(packedSize);
-    addChunk(png, "IDAT", packed);
-    addChunk(png, "IEND", {});
+    addImageData(png, Bytes(64, 0));
     return png;
 }
 
@@ -348,12 +352,7 @@ Bytes pngOf(int colourType, int depth, int width, const std::vector<std::vector<
         raw.push_back(0);
         packSamples(raw, samples, depth);
     }
-    Bytes packed(compressBound(uLong(raw.size())));
-    uLongf packedSize = packed.size();
-    compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
-    packed.resize(packedSize);
-    addChunk(png, "IDAT", packed);
-    addChunk(png, "IEND", {});
+    addImageData(png, raw);
     return png;
 }
 
@@ -418,19 +417,22 @@ std::vector<std::pair<std::pair<int, int>, Rgba>> cmykColours() {
     return out;
 }
 
-// As an art tool exports for print: TurboJPEG writes YCCK with Adobe's marker.
-Bytes ycckJpeg() {
+// A 32 x 16 JPEG of those pixels through TurboJPEG.
+Bytes turboJpeg(const std::vector<uint8_t>& pixels, TJPF format, TJSAMP subsampling) {
     tjhandle tj = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    const std::vector<uint8_t> pixels = cmykPixels(true);
-    EXPECT_EQ(tjCompress2(tj, pixels.data(), 32, 0, 16, TJPF_CMYK, &out, &size, TJSAMP_444, 95, 0),
-              0)
+    EXPECT_EQ(tjCompress2(tj, pixels.data(), 32, 0, 16, format, &out, &size, subsampling, 95, 0), 0)
         << tjGetErrorStr2(tj);
     Bytes bytes(out, out + size);
     tjFree(out);
     tjDestroy(tj);
     return bytes;
+}
+
+// As an art tool exports for print: TurboJPEG writes YCCK with Adobe's marker.
+Bytes ycckJpeg() {
+    return turboJpeg(cmykPixels(true), TJPF_CMYK, TJSAMP_444);
 }
 
 // Plain CMYK through libjpeg, with Adobe's marker (inverted ink) or without (ink as it is).
@@ -463,21 +465,13 @@ Bytes cmykJpeg(bool adobe) {
 }
 
 Bytes greyJpeg() {
-    tjhandle tj = tjInitCompress();
     std::vector<uint8_t> pixels;
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 32; ++x) {
             pixels.push_back(x < 16 ? 40 : 190);
         }
     }
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    EXPECT_EQ(tjCompress2(tj, pixels.data(), 32, 0, 16, TJPF_GRAY, &out, &size, TJSAMP_GRAY, 95, 0),
-              0);
-    Bytes bytes(out, out + size);
-    tjFree(out);
-    tjDestroy(tj);
-    return bytes;
+    return turboJpeg(pixels, TJPF_GRAY, TJSAMP_GRAY);
 }
 
 std::vector<ColourCase> colourCases() {

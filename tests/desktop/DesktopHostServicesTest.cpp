@@ -25,10 +25,6 @@ namespace {
 using engine::Director;
 using testsupport::TempDir;
 
-bool have(const std::string& command) {
-    return std::system(("command -v " + command + " > /dev/null 2>&1").c_str()) == 0;
-}
-
 std::set<std::string> lines(const std::string& text) {
     std::set<std::string> out;
     std::istringstream in(text);
@@ -56,7 +52,7 @@ class DesktopHostServicesTest : public screentest::ScreenFixture {
 
 TEST_F(DesktopHostServicesTest, MenuButtonsReachTheClipboardAndTheSystemsUrlOpener) {
     for (const char* tool : {"xvfb-run", "xdotool", "xclip"}) {
-        if (!have(tool)) {
+        if (!testsupport::hasCommand(tool)) {
             GTEST_SKIP() << tool << " is not installed (tools/deps.sh lists it)";
         }
     }
@@ -95,11 +91,9 @@ wait $game
     testsupport::writeFile(dir.file("driver.sh"), driver);
     // A network namespace of its own keeps the run offline, whatever this machine can reach.
     const bool offline = std::system("unshare -rn true > /dev/null 2>&1") == 0;
-    const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string command =
         std::string(offline ? "unshare -rn " : "") + "env SDL_AUDIODRIVER=dummy " +
-        "ASAN_OPTIONS=" +
-        testsupport::shellQuoted(std::string(asan ? asan : "") + ":detect_leaks=0") +
+        testsupport::windowSanitizerEnv() +
         " PATH=" + testsupport::shellQuoted(dir.file("bin") + ":" + std::getenv("PATH")) +
         " GAME=" + testsupport::shellQuoted(testsupport::gameBinary()) +
         " DIR=" + testsupport::shellQuoted(dir.path().string()) +

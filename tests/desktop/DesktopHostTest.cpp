@@ -37,14 +37,6 @@ GameExit runGame(const TempDir& dir, const std::string& prefix,
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testsupport::readFile(dir.file("err"))};
 }
 
-// The X, D-Bus and GL libraries the window brings in keep a few allocations to the end; leaks in
-// the engine's own code show in the headless runs and unit tests.
-std::string sanitizerEnv() {
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    return "ASAN_OPTIONS=" +
-           testsupport::shellQuoted(std::string(asan ? asan : "") + ":detect_leaks=0");
-}
-
 SDL_Surface* loadRgba(const std::string& path) {
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
@@ -56,15 +48,16 @@ SDL_Surface* loadRgba(const std::string& path) {
 }
 
 TEST(DesktopHost, WindowCaptureMatchesTheHeadlessScreenshotAndTheStoreIsClosed) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
+    if (!testsupport::hasCommand("xvfb-run")) {
         GTEST_SKIP() << "xvfb-run is not installed (tools/deps.sh lists the xvfb package)";
     }
     TempDir dir;
     const std::string frame = "1280x720";
-    const GameExit desktop = runGame(
-        dir, "SDL_AUDIODRIVER=dummy " + sanitizerEnv() + " xvfb-run -a -s '-screen 0 1280x1024x24'",
-        {"--frame", frame, "--store", dir.file("desktop.db"), "--capture", "0.5",
-         dir.file("desktop.png")});
+    const GameExit desktop = runGame(dir,
+                                     "SDL_AUDIODRIVER=dummy " + testsupport::windowSanitizerEnv() +
+                                         " xvfb-run -a -s '-screen 0 1280x1024x24'",
+                                     {"--frame", frame, "--store", dir.file("desktop.db"),
+                                      "--capture", "0.5", dir.file("desktop.png")});
     ASSERT_EQ(desktop.status, 0) << desktop.err;
     const auto headless =
         testsupport::GameRun::run("wait 0.5\nscreenshot " + dir.file("headless.png") + "\n",
@@ -152,14 +145,15 @@ TEST(DesktopHost, DefaultStoreFollowsXdgDataHomeThenHome) {
 }
 
 TEST(DesktopHost, TheGameKeepsItsStoreInItsOwnDataFolder) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
+    if (!testsupport::hasCommand("xvfb-run")) {
         GTEST_SKIP() << "xvfb-run is not installed (tools/deps.sh lists the xvfb package)";
     }
     TempDir dir;
-    const GameExit run = runGame(dir,
-                                 "XDG_DATA_HOME=" + testsupport::shellQuoted(dir.path().string()) +
-                                     " SDL_AUDIODRIVER=dummy " + sanitizerEnv() + " xvfb-run -a",
-                                 {"--quit-after", "0.1"});
+    const GameExit run =
+        runGame(dir,
+                "XDG_DATA_HOME=" + testsupport::shellQuoted(dir.path().string()) +
+                    " SDL_AUDIODRIVER=dummy " + testsupport::windowSanitizerEnv() + " xvfb-run -a",
+                {"--quit-after", "0.1"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(dir.file("hiddenspots/player.db")));
 }

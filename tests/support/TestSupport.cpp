@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -60,6 +61,15 @@ std::string shellQuoted(const std::string& s) {
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     }
     return q + "'";
+}
+
+bool hasCommand(const std::string& command) {
+    return std::system(("command -v " + shellQuoted(command) + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+std::string windowSanitizerEnv() {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + shellQuoted(std::string(asan ? asan : "") + ":detect_leaks=0");
 }
 
 engine::Node* findChild(const engine::Node* root, const std::string& name) {

@@ -44,6 +44,12 @@ void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 // `s` as one word of a POSIX shell command line, whatever it holds.
 std::string shellQuoted(const std::string& s);
+// Whether the shell finds that command.
+bool hasCommand(const std::string& command);
+// "ASAN_OPTIONS=…" for a command line that runs the game in a window: the X, D-Bus and GL
+// libraries a window brings in keep a few allocations to the end, so leaks are not checked
+// there (leaks in the engine's own code show in the headless runs and unit tests).
+std::string windowSanitizerEnv();
 
 // The first node of that name below root in a live tree, depth first, or null.
 engine::Node* findChild(const engine::Node* root, const std::string& name);
