@@ -139,7 +139,7 @@ Bot::Look Bot::waitFor(const std::function<bool(const DumpTree&)>& test, double 
 
 int Bot::storedProgress() {
     const Look t = look();
-    const auto it = t->store().find("level");
+    const auto it = t->store().find(game::keys::kLevel);
     return it == t->store().end() ? 0 : toInt(it->second);
 }
 
@@ -339,7 +339,7 @@ bool Bot::chooseLevel(const DumpTree& t, int level, int stage, std::string& prob
         wait(0.1);
         return true;
     }
-    const Node* box = t.find(indexed("levelBox", (level - 1) % 10));
+    const Node* box = t.find(indexed("levelBox", game::LevelNames::slotOf(level) - 1));
     if (!box || !box->enabled().value_or(true)) {
         problem = "level " + std::to_string(level) + " is locked";
         return false;
@@ -351,9 +351,9 @@ bool Bot::chooseLevel(const DumpTree& t, int level, int stage, std::string& prob
     }
     // On every third level a second finger rests on the box before while this one is tapped,
     // and lifts under the popup: the popup took that finger from the box, so it opens nothing.
-    const Node* resting = level % 3 == 0 && (level - 1) % 10 > 0
-                              ? t.find(indexed("levelBox", (level - 2) % 10))
-                              : nullptr;
+    const int slot = game::LevelNames::slotOf(level);
+    const Node* resting =
+        level % 3 == 0 && slot > 1 ? t.find(indexed("levelBox", slot - 2)) : nullptr;
     const auto rest = resting ? touchPoint(t, *resting) : std::nullopt;
     if (rest) {
         step("down 1 " + number(rest->x) + " " + number(rest->y));
