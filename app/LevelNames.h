@@ -19,6 +19,9 @@ struct LevelNames {
     // The number of the first level of a 0-based chapter (the selection screens' index).
     static int firstLevelOf(int chapterIndex) { return kLevelsPerChapter * chapterIndex + 1; }
     static bool endsChapter(int level) { return slotOf(level) == kLevelsPerChapter; }
+    // The place of a level's stage (1 hidden objects, 2 differences) in the order the game
+    // opens them, two to a level: the saved progress counts the stages done in this order.
+    static int stageInOrder(int level, int stage) { return 2 * (level - 1) + stage; }
 
     // Every file of a level, in the order the asset generator lists them: the hidden-object
     // stage's picture, thumbnail, atlas, atlas picture and data, then the difference stage's

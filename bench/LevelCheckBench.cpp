@@ -32,6 +32,17 @@ levelkit::LevelChecker::Result check(std::shared_ptr<const levelkit::StageGeomet
     return std::move(*result);
 }
 
+// The HUD's measure as the check takes it of this folder: on its first level, which it holds whole.
+levelkit::StageGeometry measure() {
+    std::string problem;
+    auto measured = levelkit::StageGeometry::measure(game::defaultAssetDir(), 1, &problem);
+    if (!measured) {
+        std::fprintf(stderr, "LevelCheckBench: %s\n", problem.c_str());
+        std::exit(1);
+    }
+    return std::move(*measured);
+}
+
 void report(benchmark::State& state, size_t stages) {
     state.counters["stages"] = double(stages);
     state.counters["stages_per_s"] =
@@ -48,7 +59,7 @@ void BM_CheckEveryStage(benchmark::State& state) {
 BENCHMARK(BM_CheckEveryStage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CheckStagesOnly(benchmark::State& state) {
-    const auto geometry = check(nullptr).geometry;
+    const auto geometry = std::make_shared<const levelkit::StageGeometry>(measure());
     size_t stages = 0;
     for (auto _ : state) {
         stages = check(geometry).stages.size();
@@ -59,9 +70,7 @@ BENCHMARK(BM_CheckStagesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MeasureStageArt(benchmark::State& state) {
     for (auto _ : state) {
-        std::string problem;
-        benchmark::DoNotOptimize(
-            levelkit::StageGeometry::measure(game::defaultAssetDir(), 1, &problem));
+        benchmark::DoNotOptimize(measure());
     }
 }
 BENCHMARK(BM_MeasureStageArt)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -227,7 +227,8 @@ void ModeScreen::openPopUp(engine::Node* sender) {
             stageStars[s][t]->setTexture(starImage(best > 5 + 200 * t));
         }
         const int progress = gc->getLevelProgress();
-        stagePlayButtons[s]->setEnabled(progress - 2 * (level - 1) >= s);
+        // A stage opens once the one before it in order is done.
+        stagePlayButtons[s]->setEnabled(progress >= LevelNames::stageInOrder(level, s + 1) - 1);
         stageScoreLabels[s]->setString(std::to_string(best));
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/GameController.h"
+#include "app/LevelNames.h"
 #include "app/SavedKeys.h"
 #include "engine/actions/Actions.h"
 #include "engine/core/Director.h"
@@ -351,9 +352,9 @@ bool StageLayer::winStage() {
     }
     // Stages complete in order, two to a level: this one moves the progress on only when it is
     // the next to complete.
-    const int stageInOrder = 2 * (mainLevelNo - 1) + stageNumber();
-    if (gc->getLevelProgress() == stageInOrder - 1) {
-        gc->setIntegerForKey(keys::kLevel, stageInOrder);
+    const int inOrder = LevelNames::stageInOrder(mainLevelNo, stageNumber());
+    if (gc->getLevelProgress() == inOrder - 1) {
+        gc->setIntegerForKey(keys::kLevel, inOrder);
     }
     return true;
 }

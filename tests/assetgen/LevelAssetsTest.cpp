@@ -300,6 +300,28 @@ struct HitAreas {
     bool inside(int x, int y) const { return mask[size_t(y) * 512 + size_t(x)] != 0; }
 };
 
+TEST_F(LevelAssetsTest, DifferenceSpotsAreApartAndClearOfTheHudAndEdges) {
+    for (int level = 1; level <= kLevels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const auto layout = DifferenceLevelGenerator::layout(kBuildSeed, level);
+        ASSERT_EQ(layout.spots.size(), 10u);
+        const HitAreas hits(layout);
+        for (size_t i = 0; i < hits.areas.size(); ++i) {
+            const auto& s = layout.spots[i];
+            EXPECT_GE(s.x, 0);
+            EXPECT_LT(s.x, 1024);
+            const int hx = s.x % 512;
+            EXPECT_GE(hx, 40 + 24) << "too close to an outer edge or the divider";
+            EXPECT_LE(hx, 512 - 40 - 24) << "too close to an outer edge or the divider";
+            EXPECT_GE(s.y, 120);
+            EXPECT_LE(s.y, 560);
+            for (size_t j = 0; j < i; ++j) {
+                EXPECT_FALSE(hits.areas[i].near(hits.areas[j], 0)) << "spots " << i << ", " << j;
+            }
+        }
+    }
+}
+
 // Before encoding: the halves are equal pixel for pixel outside the hit areas, and inside
 // each one enough pixels change in lightness to be seen without telling hues apart.
 TEST_F(LevelAssetsTest, HalvesDifferOnlyInsideTheHitAreas) {
@@ -334,9 +356,9 @@ TEST_F(LevelAssetsTest, HalvesDifferOnlyInsideTheHitAreas) {
     }
 }
 
-// The data files hold the layout's points; how the encoded pictures differ around them is the
-// kit's to judge (below).
-TEST_F(LevelAssetsTest, DifferencePointsMatchTheLayout) {
+// After encoding: the data files hold the layout's points, and JPEG noise outside the areas
+// stays far below the differences inside them.
+TEST_F(LevelAssetsTest, DifferencePicturesAndPointsMatchTheLayout) {
     for (int level = 1; level <= kLevels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const auto layout = DifferenceLevelGenerator::layout(kBuildSeed, level);
@@ -344,6 +366,29 @@ TEST_F(LevelAssetsTest, DifferencePointsMatchTheLayout) {
         ASSERT_EQ(points.size(), layout.spots.size());
         for (size_t i = 0; i < points.size(); ++i) {
             EXPECT_EQ(points[i], std::make_pair(layout.spots[i].x, layout.spots[i].y));
+        }
+        const Rgba picture = decode(kAssets + "/" + LevelNames::diffPictureFile(level));
+        ASSERT_EQ(picture.width, 1024);
+        ASSERT_EQ(picture.height, 768);
+        const HitAreas hits(layout);
+        int worstOutside = 0;
+        for (int y = 0; y < 768; ++y) {
+            for (int x = 0; x < 512; ++x) {
+                if (!hits.inside(x, y)) {
+                    worstOutside = std::max(
+                        worstOutside, std::abs(picture.luma(x, y) - picture.luma(x + 512, y)));
+                }
+            }
+        }
+        EXPECT_LE(worstOutside, 24);
+        for (const PixelRect& a : hits.areas) {
+            int changed = 0;
+            for (int y = a.y; y < a.bottom(); ++y) {
+                for (int x = a.x; x < a.right(); ++x) {
+                    changed += std::abs(picture.luma(x, y) - picture.luma(x + 512, y)) > 2 * 24;
+                }
+            }
+            EXPECT_GE(changed, 40) << "spot at " << a.x + a.width / 2 << "," << a.y + a.height / 2;
         }
     }
 }

@@ -3,6 +3,7 @@
 // passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -233,6 +234,11 @@ TEST_P(LevelCheckTest, ReportsTheFaultByName) {
             names.insert(p.name);
             all += p.name + " " + p.file + " " + p.target + ": " + p.what + "\n";
             EXPECT_FALSE(p.file.empty()) << p.what;
+            // Scripts pick problems out by the names the kit lists.
+            EXPECT_EQ(
+                std::count(levelkit::kProblemNames.begin(), levelkit::kProblemNames.end(), p.name),
+                1)
+                << p.name << " is not listed among the kit's problem names";
         }
     }
     for (const auto& line : said) {

@@ -28,12 +28,11 @@ std::vector<std::string> importLevel(const std::filesystem::path& art,
 }
 
 void writeImage(const levelkit::Raster& image, const std::filesystem::path& file) {
-    assetgen::Canvas canvas(image.width(), image.height());
-    canvas.setRgba(image.pixels());
+    const auto canvas = image.toCanvas();
     if (file.extension() == ".png") {
-        canvas.savePng(file.string());
+        canvas->savePng(file.string());
     } else {
-        canvas.saveJpeg(file.string(), 92);
+        canvas->saveJpeg(file.string(), 92);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/hosts/HostOptions.h"
+#include "stages/HiddenStageHelpers.h"
 #include "support/TestPaths.h"
 #include "tools/driver/DumpTree.h"
 #include "tools/driver/HeadlessSession.h"
@@ -89,13 +90,8 @@ void removeNode(json& node, const std::string& name) {
 }
 
 // The centre of a node of the dump, as "x y" for a script line.
-std::string centreOf(const json& dump, const std::string& name) {
-    const DumpTree tree(dump);
-    const DumpTree::Node* node = tree.find(name);
-    if (!node) {
-        throw std::runtime_error("no node " + name);
-    }
-    const engine::Vec2 p = tree.worldCentre(*node);
+std::string scriptPoint(const json& dump, const std::string& name) {
+    const stagetest::Point p = stagetest::centreOf(dump, name);
     return std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
@@ -104,7 +100,7 @@ std::string resolve(const std::string& line) {
     const size_t at = line.find('@');
     return at == std::string::npos
                ? line
-               : line.substr(0, at) + centreOf(dumps().at("levels"), line.substr(at + 1));
+               : line.substr(0, at) + scriptPoint(dumps().at("levels"), line.substr(at + 1));
 }
 
 json ad() {
@@ -144,7 +140,7 @@ class InvariantCheckerTest : public ::testing::TestWithParam<Case> {
         };
         take("selection", {"wait 2.5", "scene 2 0", "wait 0.5"});
         take("levels", {"scene 3 0", "wait 0.5"});
-        const std::string box = centreOf(dumps().at("levels"), "levelBox[0]");
+        const std::string box = scriptPoint(dumps().at("levels"), "levelBox[0]");
         take("popup", {("tap " + box).c_str(), "wait 1"});
         take("ready", {"scene 5 3", "wait 0.5"});
         take("hidden", {"wait 2.6"});

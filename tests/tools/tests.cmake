@@ -5,6 +5,7 @@ foreach(test DumpTreeTest InvariantCheckerTest)
   target_link_libraries(${test} PRIVATE hsmonkey)
   add_dependencies(${test} assets)
 endforeach()
+target_link_libraries(InvariantCheckerTest PRIVATE stagehelpers)
 add_dependencies(MonkeyReplayTest monkey game)
 
 add_test(NAME bot.TwentyStagesThroughTheMenus

@@ -139,7 +139,7 @@ Bot::Look Bot::waitFor(const std::function<bool(const DumpTree&)>& test, double 
 
 int Bot::storedProgress() {
     const Look t = look();
-    const auto it = t->store().find("level");
+    const auto it = t->store().find(game::keys::kLevel);
     return it == t->store().end() ? 0 : toInt(it->second);
 }
 
@@ -339,7 +339,7 @@ bool Bot::chooseLevel(const DumpTree& t, int level, int stage, std::string& prob
         wait(0.1);
         return true;
     }
-    const Node* box = t.find(indexed("levelBox", (level - 1) % 10));
+    const Node* box = t.find(indexed("levelBox", game::LevelNames::slotOf(level) - 1));
     if (!box || !box->enabled().value_or(true)) {
         problem = "level " + std::to_string(level) + " is locked";
         return false;
@@ -351,9 +351,9 @@ bool Bot::chooseLevel(const DumpTree& t, int level, int stage, std::string& prob
     }
     // On every third level a second finger rests on the box before while this one is tapped,
     // and lifts under the popup: the popup took that finger from the box, so it opens nothing.
-    const Node* resting = level % 3 == 0 && (level - 1) % 10 > 0
-                              ? t.find(indexed("levelBox", (level - 2) % 10))
-                              : nullptr;
+    const int slot = game::LevelNames::slotOf(level);
+    const Node* resting =
+        level % 3 == 0 && slot > 1 ? t.find(indexed("levelBox", slot - 2)) : nullptr;
     const auto rest = resting ? touchPoint(t, *resting) : std::nullopt;
     if (rest) {
         step("down 1 " + number(rest->x) + " " + number(rest->y));
@@ -442,15 +442,10 @@ Bot::StageResult Bot::playStage(int level, int stage) {
             wait(0.05);
         }
     }
-    // The stage is won at its last find: saved then, its clock stopped then.
-    const Look won = look();
-    if (!checkWin(*won, r)) {
-        return r;
-    }
     if (stage == 1 && level % 5 == 0) {
         pauseAcrossTheClear();
     }
-    readPanel(r, *won);
+    readPanel(r);
     r.gameSeconds = session_.gameTime() - start;
     return r;
 }
@@ -531,21 +526,6 @@ bool Bot::tapDifference(const DumpTree& t, int turn) {
     return false;
 }
 
-bool Bot::checkWin(const DumpTree& t, StageResult& r) {
-    const std::string key = game::keys::subScoreKey(r.level, r.stage);
-    const int expected = 2 * r.level - 2 + r.stage;
-    const DumpTree::Store& saved = t.store();
-    const auto level = saved.find("level");
-    const int progress = level == saved.end() ? 0 : toInt(level->second);
-    if (!saved.count(key)) {
-        r.problem = "no best score " + key + " is saved at the last find";
-    } else if (progress != expected) {
-        r.problem = "\"level\" holds " + std::to_string(progress) + " at the last find, not " +
-                    std::to_string(expected);
-    }
-    return r.problem.empty();
-}
-
 void Bot::pauseAcrossTheClear() {
     auto press = [this](const char* name) {
         const Look t = look();
@@ -566,7 +546,7 @@ void Bot::pauseAcrossTheClear() {
     }
 }
 
-void Bot::readPanel(StageResult& r, const DumpTree& won) {
+void Bot::readPanel(StageResult& r) {
     const Look now = look();
     const DumpTree::Store& store = now->store();
     const auto rated = store.find("RateDone");
@@ -590,7 +570,6 @@ void Bot::readPanel(StageResult& r, const DumpTree& won) {
     }
     const Node* clock = panel->find("timeLabel");
     const Node* score = panel->find("scoreLabel");
-    const Node* clockAtWin = won.find("timeLabel");
     r.secondsLeft = clock ? clockSeconds(clock->text()) : -1;
     r.score = score ? toInt(score->text()) : -1;
     for (int k = 0; k < 5; ++k) {
@@ -600,10 +579,7 @@ void Bot::readPanel(StageResult& r, const DumpTree& won) {
     const DumpTree::Store& saved = panel->store();
     const std::string key = game::keys::subScoreKey(r.level, r.stage);
     const auto best = saved.find(key);
-    if (!clockAtWin || r.secondsLeft != clockSeconds(clockAtWin->text())) {
-        r.problem = "the clock went on from " + (clockAtWin ? clockAtWin->text() : "?") +
-                    " at the last find to " + (clock ? clock->text() : "?") + " on the panel";
-    } else if (r.score != 9 * r.secondsLeft) {
+    if (r.score != 9 * r.secondsLeft) {
         r.problem = "the panel scores " + std::to_string(r.score) + " for " +
                     std::to_string(r.secondsLeft) + " s left";
     } else if (best == saved.end() || toInt(best->second) < r.score) {

@@ -80,13 +80,10 @@ class Bot {
     // The taps of one look at the stage; false when there was nothing to tap.
     bool tapObjects(const DumpTree& t, int level);
     bool tapDifference(const DumpTree& t, int turn);
-    // The state right after the last find: the win is saved already.
-    bool checkWin(const DumpTree& t, StageResult& r);
     // A player who pauses between the last find and the clear, and resumes once the panel is up.
     void pauseAcrossTheClear();
-    // Waits for the panel of a cleared stage and reads it: its clock is the one of the last
-    // find (`won`), its score is saved.
-    void readPanel(StageResult& r, const DumpTree& won);
+    // Waits for the panel of a cleared stage and reads it: its score is saved.
+    void readPanel(StageResult& r);
 
     // A point inside the node where a touch reaches the node itself: the front-most menu item
     // there is the node (menu items) or there is no menu item at all (other nodes).

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelNames.h"
 #include "engine/hosts/HostOptions.h"
 #include "engine/services/Log.h"
 #include "host/BuildPaths.h"
@@ -28,11 +29,11 @@ bool parseStage(const std::string& text, int& stage) {
     int level = 0;
     int s = 0;
     char rest = 0;
-    if (std::sscanf(text.c_str(), "%d-%d%c", &level, &s, &rest) != 2 || level < 1 || level > 150 ||
-        s < 1 || s > 2) {
+    if (std::sscanf(text.c_str(), "%d-%d%c", &level, &s, &rest) != 2 || level < 1 ||
+        level > game::LevelNames::kLastLevel || s < 1 || s > 2) {
         return false;
     }
-    stage = 2 * level - 2 + s;
+    stage = game::LevelNames::stageInOrder(level, s);
     return true;
 }
 

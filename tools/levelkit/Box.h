@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/AppDelegate.h"
+
 namespace levelkit {
 
 // A rectangle of the window or of a picture in points, origin at the top-left and y down: the
@@ -47,8 +49,8 @@ struct Box {
 };
 
 // The design area both stages fill, on every frame shape.
-inline constexpr double kWindowWidth = 1024;
-inline constexpr double kWindowHeight = 768;
+inline constexpr double kWindowWidth = game::AppDelegate::kDesignWidth;
+inline constexpr double kWindowHeight = game::AppDelegate::kDesignHeight;
 inline const Box kWindow{0, 0, kWindowWidth, kWindowHeight};
 
 }  // namespace levelkit

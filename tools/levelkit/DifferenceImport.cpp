@@ -81,18 +81,12 @@ bool DifferenceImport::run(const std::string& leftPath, const std::string& right
 
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
-    assetgen::Canvas picture(2 * kHalfWidth, kHeight);
-    std::vector<uint8_t> pixels(size_t(2 * kHalfWidth) * kHeight * 4);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int k = 0; k < 2; ++k) {
-            std::copy_n(halves[k].at(0, y), kHalfWidth * 4,
-                        pixels.begin() + (ptrdiff_t(y) * 2 * kHalfWidth + k * kHalfWidth) * 4);
-        }
-    }
-    picture.setRgba(pixels);
+    Raster joined(2 * kHalfWidth, kHeight);
+    joined.copyFrom(halves[0], 0, 0);
+    joined.copyFrom(halves[1], kHalfWidth, 0);
     const std::string pictureFile = outDir + "/" + game::LevelNames::diffPictureFile(level);
     const std::string dataFile = outDir + "/" + game::LevelNames::diffPointsFile(level);
-    if (!picture.saveJpeg(pictureFile, 92) ||
+    if (!joined.toCanvas()->saveJpeg(pictureFile, 92) ||
         !assetgen::LevelPointsFile::write(dataFile, game::LevelNames::slotOf(level), data)) {
         *problem = "cannot write the files into " + outDir;
         return false;

@@ -24,8 +24,8 @@ class DifferenceImport {
     static std::vector<Found> find(const Raster& left, const Raster& right, double areaWidth,
                                    double areaHeight);
 
-    // Writes the files of `level` into outDir. What an artist should know (not ten differences,
-    // a change larger than its area, two areas that overlap) goes into `notes`; false, with the
+    // Writes the files of `level` into outDir. What an artist should know (a change larger than
+    // its area, two areas that overlap, the files written) goes into `notes`; false, with the
     // reason in `problem`, when the pictures cannot be used or the files cannot be written, or
     // when the pictures do not differ in exactly ten places (the files are written even so).
     static bool run(const std::string& leftPath, const std::string& rightPath, int level,

@@ -29,12 +29,6 @@ namespace fs = std::filesystem;
 using assetgen::HiddenLevelGenerator;
 using game::LevelNames;
 
-std::unique_ptr<assetgen::Canvas> canvasOf(const Raster& r) {
-    auto canvas = std::make_unique<assetgen::Canvas>(r.width(), r.height());
-    canvas->setRgba(r.pixels());
-    return canvas;
-}
-
 // One object as the atlas holds it: its image cut to its opaque pixels, even-sized, so that its
 // centre falls on a whole pixel of the picture, where the data point puts it.
 struct Cut {
@@ -68,7 +62,7 @@ std::optional<Cut> cutOut(const Raster& image, int centreX, int centreY) {
 Raster iconOf(const Raster& image) {
     const int w = HiddenLevelGenerator::kIconWidth, h = HiddenLevelGenerator::kIconHeight;
     const double scale = std::min({double(w) / image.width(), double(h) / image.height(), 1.0});
-    const auto source = canvasOf(image);
+    const auto source = image.toCanvas();
     assetgen::Canvas icon(w, h);
     icon.fill({0, 0, 0}, 0);
     cairo_t* cr = icon.cr();
@@ -140,7 +134,7 @@ bool HiddenImport::run(const std::string& placesPath, int level, const std::stri
         return false;
     }
 
-    const auto picture = canvasOf(*background);
+    const auto picture = background->toCanvas();
     std::vector<Cut> cuts;
     std::vector<Raster> icons;
     size_t index = 0;
@@ -170,7 +164,7 @@ bool HiddenImport::run(const std::string& placesPath, int level, const std::stri
             }
         }
         icons.push_back(iconOf(*icon));
-        picture->paste(*canvasOf(cut->sprite), cut->left, cut->top);
+        picture->paste(*cut->sprite.toCanvas(), cut->left, cut->top);
         const engine::Vec2 shown = game::TargetPlacement::object(
             {cut->x(), cut->y()}, {float(kWindowWidth), float(kWindowHeight)});
         if (shown.x != cut->x() || kWindowHeight - shown.y != cut->y()) {
@@ -188,9 +182,9 @@ bool HiddenImport::run(const std::string& placesPath, int level, const std::stri
     std::vector<std::pair<int, int>> data;
     int widest = HiddenLevelGenerator::kIconWidth;
     for (size_t i = 0; i < cuts.size(); ++i) {
-        images.push_back(canvasOf(cuts[i].sprite));
+        images.push_back(cuts[i].sprite.toCanvas());
         atlas.add("mainobj" + std::to_string(i + 1) + ".png", *images.back());
-        images.push_back(canvasOf(icons[i]));
+        images.push_back(icons[i].toCanvas());
         atlas.add("disobj" + std::to_string(i + 1) + ".png", *images.back());
         data.emplace_back(cuts[i].x(), cuts[i].y());
         widest = std::max(widest, cuts[i].sprite.width());
@@ -238,7 +232,7 @@ bool HiddenImport::thumbnails(const std::string& dir, int firstLevel, int lastLe
             return false;
         }
         const std::string path = (fs::path(dir) / LevelNames::thumbnailFile(level)).string();
-        if (!writeThumbnail(*canvasOf(*picture), width, height, path)) {
+        if (!writeThumbnail(*picture->toCanvas(), width, height, path)) {
             *problem = "cannot write " + path;
             return false;
         }

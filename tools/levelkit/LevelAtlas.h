@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "stages/LevelPoints.h"
 #include "tools/levelkit/Problem.h"
 #include "tools/levelkit/Raster.h"
 
@@ -15,7 +16,7 @@ namespace levelkit {
 // sprites show them, at their content size. The caches are the engine's, so read one atlas at
 // a time, on one thread.
 struct LevelAtlas {
-    static constexpr int kObjects = 10;
+    static constexpr int kObjects = int(game::LevelPoints::kPerStage);
 
     std::array<std::optional<Raster>, kObjects> objects;
     std::array<std::optional<Raster>, kObjects> icons;

@@ -34,21 +34,21 @@ std::optional<LevelChecker::Result> LevelChecker::run(const Options& options,
         *problem = options.dir + " is not a folder";
         return std::nullopt;
     }
-    const std::string art = options.artDir.empty() ? options.dir : options.artDir;
     LevelFolder folder = LevelFolder::scan(options.dir);
-    const auto inRange = [&options](int level) {
+    const auto outOfRange = [&options](int level) {
         return level < options.firstLevel || level > options.lastLevel;
     };
-    std::erase_if(folder.hidden, inRange);
-    std::erase_if(folder.difference, inRange);
+    std::erase_if(folder.hidden, outOfRange);
+    std::erase_if(folder.difference, outOfRange);
 
-    // The HUD is measured on a level the art folder holds whole, so that the list is filled.
-    const LevelFolder artLevels = art == options.dir ? folder : LevelFolder::scan(art);
-    const int probeLevel = artLevels.hidden.empty() ? 1 : *artLevels.hidden.begin();
     LogCapture::Routing routing;
     Result result;
     result.geometry = options.geometry;
     if (!result.geometry) {
+        const std::string art = options.artDir.empty() ? options.dir : options.artDir;
+        // The HUD is measured on a level the art folder holds whole, so that the list is filled.
+        const LevelFolder artLevels = art == options.dir ? folder : LevelFolder::scan(art);
+        const int probeLevel = artLevels.hidden.empty() ? 1 : *artLevels.hidden.begin();
         auto measured = StageGeometry::measure(art, probeLevel, problem);
         if (!measured) {
             return std::nullopt;

@@ -16,8 +16,7 @@ class LevelChecker {
   public:
     struct Options {
         std::string dir;
-        // Where the stages' shared art is (the HUD, the hit area, the list slots); empty: `dir`
-        // when it holds the art.
+        // Where the stages' shared art is (the HUD, the hit area, the list slots); empty: `dir`.
         std::string artDir;
         int firstLevel = 1;
         int lastLevel = game::LevelNames::kLastLevel;

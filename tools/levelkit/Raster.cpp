@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/assets/ImageLoader.h"
+#include "tools/assetgen/Canvas.h"
 
 namespace levelkit {
 
@@ -100,6 +101,12 @@ Raster Raster::shrunkTo(int width, int height) const {
         }
     }
     return out;
+}
+
+std::unique_ptr<assetgen::Canvas> Raster::toCanvas() const {
+    auto canvas = std::make_unique<assetgen::Canvas>(width_, height_);
+    canvas->setRgba(pixels_);
+    return canvas;
 }
 
 }  // namespace levelkit

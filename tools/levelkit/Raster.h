@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <SDL2/SDL.h>
+
+namespace assetgen {
+class Canvas;
+}
 
 namespace levelkit {
 
@@ -44,6 +49,8 @@ class Raster {
     void copyFrom(const Raster& other, int x, int y);
     // The same image, each pixel the average of the block of this one it covers (box filter).
     Raster shrunkTo(int width, int height) const;
+    // The same image on a canvas of the asset generator, which draws and encodes it.
+    std::unique_ptr<assetgen::Canvas> toCanvas() const;
 
   private:
     size_t index(int x, int y) const { return (size_t(y) * size_t(width_) + size_t(x)) * 4; }

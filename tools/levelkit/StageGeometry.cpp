@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <tuple>
 
-#include "engine/services/Log.h"
 #include "tools/driver/HeadlessSession.h"
+#include "tools/levelkit/LogSilence.h"
 #include "tools/levelkit/PlayerFrames.h"
 
 namespace levelkit {
@@ -72,6 +72,17 @@ std::pair<int, int> thumbnailWindow(tools::HeadlessSession& session) {
     return {int(std::lround(thumbnail.width)), int(std::lround(thumbnail.height))};
 }
 
+// Whether the art is there to measure, or `problem` (when given) says it is not.
+bool artToMeasure(const std::string& artDir, std::string* problem) {
+    if (StageGeometry::hasArt(artDir)) {
+        return true;
+    }
+    if (problem) {
+        *problem = artDir + " lacks the stages' art (" + kStageArt.front() + " and others)";
+    }
+    return false;
+}
+
 }  // namespace
 
 StageGeometry::Cover StageGeometry::worstCover(
@@ -98,15 +109,10 @@ bool StageGeometry::hasArt(const std::string& dir) {
 
 std::optional<StageGeometry> StageGeometry::measure(const std::string& artDir, int level,
                                                     std::string* problem) {
-    if (!hasArt(artDir)) {
-        if (problem) {
-            *problem = artDir + " lacks the stages' art (" + kStageArt.front() + " and others)";
-        }
+    if (!artToMeasure(artDir, problem)) {
         return std::nullopt;
     }
-    // The game's own complaints about the level used for measuring are not this check's.
-    const engine::Log::Sink previous =
-        engine::Log::setSink([](engine::LogLevel, std::string_view, std::string_view) {});
+    const LogSilence silence;
     StageGeometry g;
     const std::string stage = " " + std::to_string(level);
     for (const FrameShape& shape : kFrameShapes) {
@@ -136,24 +142,20 @@ std::optional<StageGeometry> StageGeometry::measure(const std::string& artDir, i
         }
         g.shapes.push_back(std::move(measured));
     }
-    engine::Log::setSink(previous);
     return g;
 }
 
 bool StageGeometry::measureThumbnail(const std::string& artDir, int& width, int& height,
                                      std::string* problem) {
-    if (!hasArt(artDir)) {
-        *problem = artDir + " lacks the stages' art (" + kStageArt.front() + " and others)";
+    if (!artToMeasure(artDir, problem)) {
         return false;
     }
-    const engine::Log::Sink previous =
-        engine::Log::setSink([](engine::LogLevel, std::string_view, std::string_view) {});
+    const LogSilence silence;
     engine::HostOptions options;
     options.assetDir = artDir;
     options.seed = 1;
     tools::HeadlessSession session(options);
     std::tie(width, height) = thumbnailWindow(session);
-    engine::Log::setSink(previous);
     return true;
 }
 

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/GameController.h"
+#include "app/LevelNames.h"
 #include "app/SavedKeys.h"
 #include "engine/services/KeyValueStore.h"
 
 namespace tools {
 namespace {
 
+using game::GameController;
 using Node = DumpTree::Node;
 
 const char* const kOverlays[] = {"readyLayer", "pauseLayer", "compLayer",
@@ -58,11 +61,19 @@ bool isStage(const std::string& screen) {
     return screen == "HiddenPlay" || screen == "DiffPlay";
 }
 
+bool isStageType(int type) {
+    return type == GameController::kHiddenStage || type == GameController::kDifferenceStage;
+}
+
 // The scene type that shows the screen; -1 for none.
 int sceneTypeOf(const std::string& screen) {
-    static const std::map<std::string, int> types{{"SplashScreen", 0},    {"MainScreen", 1},
-                                                  {"SelectionScreen", 2}, {"ModeScreen", 3},
-                                                  {"HiddenPlay", 5},      {"DiffPlay", 6}};
+    static const std::map<std::string, int> types{
+        {"SplashScreen", GameController::kSplash},
+        {"MainScreen", GameController::kMainMenu},
+        {"SelectionScreen", GameController::kChapterSelection},
+        {"ModeScreen", GameController::kLevelSelection},
+        {"HiddenPlay", GameController::kHiddenStage},
+        {"DiffPlay", GameController::kDifferenceStage}};
     const auto it = types.find(screen);
     return it == types.end() ? -1 : it->second;
 }
@@ -123,7 +134,7 @@ std::vector<InvariantChecker::Violation> InvariantChecker::check(const std::stri
     if (!frames) {
         buildAds = ads;
         panelAds = 0;
-    } else if (verb == "tap" && requested && after.sceneType() == 3) {
+    } else if (verb == "tap" && requested && after.sceneType() == GameController::kLevelSelection) {
         buildAds = std::min(ads, 1);
         panelAds = ads - buildAds;
     }
@@ -233,7 +244,7 @@ void InvariantChecker::checkCovered(const std::string& line, const DumpTree& bef
     const auto [type, previous] = request(t);
     if (request(before) != std::pair{type, previous}) {
         const bool ownButtons = !held && (overlay == "pauseLayer" || overlay == "compLayer" ||
-                                          (overlay == "levelPopup" && (type == 5 || type == 6)));
+                                          (overlay == "levelPopup" && isStageType(type)));
         if (!ownButtons) {
             report(out, "overlay-shuts",
                    on + " asked for scene type " + std::to_string(type) + " from below it");
@@ -298,11 +309,12 @@ void InvariantChecker::checkWinSaves(const DumpTree& before, const DumpTree& t,
     if (!t.store().count(key)) {
         report(out, "win-saves", "no best score " + key + where);
     }
-    const int inOrder = 2 * n - 2 + s;
-    if (storedInteger(before, "level") == inOrder - 1 && storedInteger(t, "level") != inOrder) {
+    const int inOrder = game::LevelNames::stageInOrder(n, s);
+    const int progress = storedInteger(t, game::keys::kLevel);
+    if (storedInteger(before, game::keys::kLevel) == inOrder - 1 && progress != inOrder) {
         report(out, "win-saves",
-               "\"level\" holds " + std::to_string(storedInteger(t, "level")) + ", not " +
-                   std::to_string(inOrder) + where);
+               "\"level\" holds " + std::to_string(progress) + ", not " + std::to_string(inOrder) +
+                   where);
     }
 }
 
@@ -470,7 +482,7 @@ void InvariantChecker::checkPicture(const DumpTree& t, const std::string& where,
 void InvariantChecker::checkLevelStep(const DumpTree& t, bool completedNow,
                                       std::vector<Violation>& out) {
     const DumpTree::Store& store = t.store();
-    const auto it = store.find("level");
+    const auto it = store.find(game::keys::kLevel);
     const int level = it == store.end() ? 0 : parse(it->second);
     if (level_ && level < *level_) {
         report(out, "level-step",
@@ -479,7 +491,8 @@ void InvariantChecker::checkLevelStep(const DumpTree& t, bool completedNow,
         int n = 0;
         int s = 0;
         const bool stage = std::sscanf(visit_.label.c_str(), "%d-%d", &n, &s) == 2;
-        if (!completedNow || level != *level_ + 1 || !stage || level != 2 * n - 2 + s) {
+        if (!completedNow || level != *level_ + 1 || !stage ||
+            level != game::LevelNames::stageInOrder(n, s)) {
             report(out, "level-step",
                    "\"level\" rose from " + std::to_string(*level_) + " to " +
                        std::to_string(level) +
