@@ -79,10 +79,14 @@ describe('the deadline and cancelling', () => {
 
   test('a held wait fails at its deadline and abandons only what nothing else wants', async () => {
     const page = twoWaits();
+    // Node's timers count from the event loop's clock, read at the start of a turn of the loop
+    // and in whole milliseconds: the request starts on a fresh turn, and the deadline may come
+    // up to a millisecond early by this finer clock.
+    await new Promise((resolve) => setImmediate(resolve));
     const waited = performance.now();
     const id = page.assets.request('scene5', ['1_1.jpg'], true);
     assert.equal(await page.ended(id), -1);
-    assert.ok(performance.now() - waited >= rules.deadlineMs, 'not before the deadline');
+    assert.ok(performance.now() - waited >= rules.deadlineMs - 1, 'not before the deadline');
     await expectSharedDownloadGoesOn(page);
   });
 
