@@ -115,6 +115,32 @@ export function findNode(dump, name) {
   return null;
 }
 
+// Presses every hidden object still listed on `d`'s stage, each once the one before has left
+// the list, for any GameControls; `press` is how a name is pressed (a click, a tap, a touch).
+// Returns the dump after the last find.
+export async function findListed(tab, d, press = (name) => tab.clickNode(name)) {
+  for (let round = 0; round < 12 && listedObjects(d).length; ++round) {
+    const next = listedObjects(d)[0];
+    await press(`objects[${next}]`);
+    d = await tab.waitFor((dump) => !listedObjects(dump).includes(next), `object ${next}`);
+  }
+  return d;
+}
+
+// From the main menu to level 1's hidden-object stage, through the chapter and level screens
+// and the level popup; returns the dump once the stage's ready banner has gone.
+export async function menuToFirstStage(tab, press = (name) => tab.clickNode(name)) {
+  await press('playButton');
+  await tab.waitForScene(2);
+  await press('chapterPlayButton');
+  await tab.waitForScene(3);
+  await press('levelBox[0]');
+  await tab.waitFor((d) => findNode(d, 'levelPopup').scale[0] === 1, 'the level popup');
+  await press('stagePlayButtons[0]');
+  await tab.waitForScene(5);
+  return tab.waitFor((d) => !findNode(d, 'readyLayer').visible, 'the banner to go');
+}
+
 // A wall-clock pause between two looks at the page while waiting for something to hold.
 export const pollMs = 50;
 export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

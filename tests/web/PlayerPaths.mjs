@@ -14,7 +14,7 @@ import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {engineMissing, openEngine} from './Browsers.mjs';
-import {findNode, listedObjects} from './GamePage.mjs';
+import {findListed, findNode, menuToFirstStage} from './GamePage.mjs';
 import {certificatesMissing, runCertificate} from './RunCertificate.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -37,29 +37,6 @@ function siteWith(file, bytes) {
 
 const promptShown = (d) => findNode(d, 'exitPopup').visible && findNode(d, 'exitPopup').scale[0] === 1;
 const promptHidden = (d) => findNode(d, 'exitPopup').scale[0] === 0;
-
-// From the main menu to level 1's hidden-object stage, by clicks.
-async function toFirstStage(tab) {
-  await tab.clickNode('playButton');
-  await tab.waitForScene(2);
-  await tab.clickNode('chapterPlayButton');
-  await tab.waitForScene(3);
-  await tab.clickNode('levelBox[0]');
-  await tab.waitFor((d) => findNode(d, 'levelPopup').scale[0] === 1, 'the level popup');
-  await tab.clickNode('stagePlayButtons[0]');
-  const d = await tab.waitForScene(5);
-  assert.equal(findNode(d, 'foundLabel').text, '0/10');
-  return tab.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go');
-}
-
-async function clearStage(tab, d) {
-  for (let round = 0; round < 12 && listedObjects(d).length; ++round) {
-    const next = listedObjects(d)[0];
-    await tab.clickNode(`objects[${next}]`);
-    d = await tab.waitFor((dump) => !listedObjects(dump).includes(next), `object ${next}`);
-  }
-  return tab.waitFor((dump) => dump.store.level === '1', 'the saved progress');
-}
 
 // The WCAG contrast of an element's text against its background (the first opaque one up the
 // tree), in the page.
@@ -138,7 +115,10 @@ export function playerPaths(engine) {
     });
 
     test('level 1 by clicks; a reload keeps the progress, with the worker in control', async () => {
-      const d = await clearStage(tab, await toFirstStage(tab));
+      const stage = await menuToFirstStage(tab);
+      assert.equal(findNode(stage, 'foundLabel').text, '0/10');
+      await findListed(tab, stage);
+      const d = await tab.waitFor((dump) => dump.store.level === '1', 'the saved progress');
       const score = d.store['1_sub_score1'];
       assert.ok(Number(score) > 0, `a best score (${score})`);
       assert.deepEqual(await tab.pageProblems(), []);
@@ -168,7 +148,7 @@ export function playerPaths(engine) {
       await tab.navigate(tab.url + '?seed=1');
       await tab.waitForScene(1);
       assert.deepEqual(await tab.evaluate('hs.pageNotices'), [], 'what was said is not said again');
-      await toFirstStage(tab);
+      await menuToFirstStage(tab);
       assert.deepEqual(await tab.pageProblems(), []);
     });
   });

@@ -11,7 +11,7 @@ import {join} from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {findNode, listedObjects, skipUnlessBuilt, walk, withGame} from './GamePage.mjs';
+import {findListed, findNode, skipUnlessBuilt, walk, withGame} from './GamePage.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
@@ -108,15 +108,6 @@ async function runOutOfTime(game, pattern) {
     }
   }
   throw new Error('the clock did not run out');
-}
-
-async function findEveryObject(game) {
-  let d = await game.dump();
-  for (let round = 0; round < 12 && listedObjects(d).length; ++round) {
-    const next = listedObjects(d)[0];
-    await game.clickNode(`objects[${next}]`);
-    d = await game.waitFor((dump) => !listedObjects(dump).includes(next), `object ${next}`);
-  }
 }
 
 async function spotEveryDifference(game) {
@@ -267,8 +258,7 @@ describe('the page as the game\'s host', {skip}, () => {
     assert.equal(findNode(d, 'compTitle').image, 'popup_gameover.png');
     await panelUp(game);
     await game.clickNode('compReplayButton');
-    await untilPlaying(game, type);
-    await clear(game);
+    await clear(game, await untilPlaying(game, type));
     d = await expectBreak(game, first + 1, `stage ${type}'s completion`);
     assert.equal(findNode(d, 'compTitle').image, 'levelcompletedtex.png');
     await panelUp(game);
@@ -291,7 +281,7 @@ describe('the page as the game\'s host', {skip}, () => {
                        'asked once to preload');
 
       await playLevelOne(game);
-      await endBothWays(game, 5, /^objects\[\d+\]$/, findEveryObject, 2);
+      await endBothWays(game, 5, /^objects\[\d+\]$/, findListed, 2);
       await game.clickNode('nextButton');
       await untilPlaying(game, 6);
       await endBothWays(game, 6, /^(left|right)Boxes\[\d+\]$/, spotEveryDifference, 4);

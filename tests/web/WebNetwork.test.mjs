@@ -11,7 +11,7 @@ import {join} from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {findNode, listedObjects, skipUnlessBuilt, walk, withGame} from './GamePage.mjs';
+import {findListed, findNode, skipUnlessBuilt, walk, withGame} from './GamePage.mjs';
 import {decodePng} from './Png.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -80,12 +80,7 @@ function inside(dump, outer, name) {
 
 // Level 1's hidden-object stage cleared by taps, up to its completion panel.
 async function clearLevelOne(game) {
-  let d = await game.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go');
-  for (let round = 0; round < 12 && listedObjects(d).length; ++round) {
-    const next = listedObjects(d)[0];
-    await game.clickNode(`objects[${next}]`);
-    d = await game.waitFor((dump) => !listedObjects(dump).includes(next), `object ${next}`);
-  }
+  await findListed(game, await game.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go'));
   return game.waitFor((dump) => shown(dump, 'compLayer') && findNode(dump, 'compLayer').scale[0] === 1,
                       'the completion panel');
 }
