@@ -143,23 +143,13 @@ async function openChromium({webgl, https, home}) {
   const session = {
     async newTab() {
       const page = await context.newPage();
-      const tab = new ChromiumTab(session, page, await context.newCDPSession(page));
-      page.on('pageerror', (error) => tab.problems.push(String(error)));
-      page.on('console', (message) => {
-        if (message.type() === 'error' && !askedForIcon(message.location().url)) {
-          tab.problems.push(message.text());
-        }
-      });
-      return tab;
+      return new ChromiumTab(session, page, await context.newCDPSession(page));
     },
     close: () => browser.close(),
     trust: https ? 'the run\'s authority (NSS store)' : null,
   };
   return session;
 }
-
-// A browser asks for /favicon.ico for a page without an icon (the text page a test starts at).
-const askedForIcon = (url) => /\/favicon\.ico$/.test(url || '');
 
 async function openFirefox({webgl, https, home}) {
   if (https) {
@@ -176,15 +166,7 @@ async function openFirefox({webgl, https, home}) {
   });
   const session = {
     async newTab() {
-      const page = await browser.newPage();
-      const tab = new PuppeteerTab(session, page);
-      page.on('pageerror', (error) => tab.problems.push(String(error)));
-      page.on('console', (message) => {
-        if (message.type() === 'error' && !askedForIcon(message.location().url)) {
-          tab.problems.push(message.text());
-        }
-      });
-      return tab;
+      return new PuppeteerTab(session, await browser.newPage());
     },
     close: () => browser.close().finally(display.end),
     trust: https ? 'the run\'s authority (profile\'s NSS store)' : null,
@@ -290,10 +272,52 @@ class Tab extends GameControls {
   }
 }
 
-class ChromiumTab extends Tab {
-  constructor(session, page, cdp) {
+// A browser asks for /favicon.ico for a page without an icon (the text page a test starts at).
+const askedForIcon = (url) => /\/favicon\.ico$/.test(url || '');
+
+// An expression whose value comes back as JSON would give it (promises awaited), through an
+// automation that hands back only plain values.
+const byValue = (expression) => `(async () => JSON.parse(JSON.stringify(await (${expression})) ?? 'null'))()`;
+
+// A tab on a page object of Playwright or puppeteer, whose calls these are in both.
+class PageTab extends Tab {
+  constructor(session, page) {
     super(session);
     this.page = page;
+    page.on('pageerror', (error) => this.problems.push(String(error)));
+    page.on('console', (message) => {
+      if (message.type() === 'error' && !askedForIcon(message.location().url)) {
+        this.problems.push(message.text());
+      }
+    });
+  }
+
+  async clickPage(x, y) {
+    await this.page.bringToFront();
+    await this.page.mouse.click(x, y);
+  }
+
+  async pressEscape() {
+    await this.page.bringToFront();
+    await this.page.keyboard.press('Escape');
+  }
+
+  currentUrl() {
+    return this.page.url();
+  }
+
+  screenshot() {
+    return this.page.screenshot();
+  }
+
+  closeTab() {
+    return this.page.close();
+  }
+}
+
+class ChromiumTab extends PageTab {
+  constructor(session, page, cdp) {
+    super(session, page);
     this.cdp = cdp;
   }
 
@@ -318,38 +342,11 @@ class ChromiumTab extends Tab {
   async back() {
     await this.page.goBack({waitUntil: 'commit'});
   }
-
-  async clickPage(x, y) {
-    await this.page.bringToFront();
-    await this.page.mouse.click(x, y);
-  }
-
-  async pressEscape() {
-    await this.page.bringToFront();
-    await this.page.keyboard.press('Escape');
-  }
-
-  currentUrl() {
-    return this.page.url();
-  }
-
-  screenshot() {
-    return this.page.screenshot();
-  }
-
-  closeTab() {
-    return this.page.close();
-  }
 }
 
-class PuppeteerTab extends Tab {
-  constructor(session, page) {
-    super(session);
-    this.page = page;
-  }
-
+class PuppeteerTab extends PageTab {
   async evaluate(expression) {
-    return this.page.evaluate(`(async () => JSON.parse(JSON.stringify(await (${expression})) ?? 'null'))()`);
+    return this.page.evaluate(byValue(expression));
   }
 
   navigate(url) {
@@ -363,28 +360,6 @@ class PuppeteerTab extends Tab {
   async back() {
     // Back past an entry of the page's own is no navigation puppeteer can wait for.
     await Promise.race([this.page.goBack().catch(() => null), new Promise((r) => setTimeout(r, 2000))]);
-  }
-
-  async clickPage(x, y) {
-    await this.page.bringToFront();
-    await this.page.mouse.click(x, y);
-  }
-
-  async pressEscape() {
-    await this.page.bringToFront();
-    await this.page.keyboard.press('Escape');
-  }
-
-  currentUrl() {
-    return this.page.url();
-  }
-
-  screenshot() {
-    return this.page.screenshot();
-  }
-
-  closeTab() {
-    return this.page.close();
   }
 }
 
@@ -406,7 +381,7 @@ class WebDriverTab extends Tab {
 
   async evaluate(expression) {
     const driver = await this.driver();
-    return driver.executeScript(`return (async () => JSON.parse(JSON.stringify(await (${expression})) ?? 'null'))();`);
+    return driver.executeScript(`return ${byValue(expression)};`);
   }
 
   async navigate(url) {
