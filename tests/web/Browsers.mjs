@@ -21,7 +21,7 @@ import {chromium} from 'playwright-core';
 import webdriver from 'selenium-webdriver';
 
 import {serve} from '../../web/serve.mjs';
-import {GameControls, findChromium} from './GamePage.mjs';
+import {GameControls, chromiumFlags, evaluateWithoutGesture, findChromium} from './GamePage.mjs';
 import {systemBundle} from './RunCertificate.mjs';
 
 export const engines = ['chromium', 'firefox', 'webkit'];
@@ -42,10 +42,6 @@ export function engineMissing(engine) {
   const missing = needs.filter(([ok]) => !ok).map(([, name]) => name);
   return missing.length ? `${engine}: install ${missing.join(', ')} (tools/deps.sh lists them)` : false;
 }
-
-const chromiumFlags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                       '--enable-unsafe-swiftshader'];
 
 // A virtual X display for one browser: it ends when its last window closes (-terminate), as
 // when the process that drove the browser ends, and with the session.
@@ -321,14 +317,8 @@ class ChromiumTab extends PageTab {
     this.cdp = cdp;
   }
 
-  // Not Playwright's evaluate, which counts as a user gesture.
-  async evaluate(expression) {
-    const {result, exceptionDetails} = await this.cdp.send('Runtime.evaluate', {
-      expression, returnByValue: true, awaitPromise: true, userGesture: false});
-    if (exceptionDetails) {
-      throw new Error(`${expression}: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
-    }
-    return result.value;
+  evaluate(expression) {
+    return evaluateWithoutGesture(this.cdp, expression);
   }
 
   navigate(url) {

@@ -8,9 +8,9 @@ import {chromium} from 'playwright-core';
 
 import {serve} from '../../web/serve.mjs';
 
-// The flags every run of the browser gets: no network of its own, software WebGL. The autoplay
+// The flags every run of Chromium gets: no network of its own, software WebGL. The autoplay
 // policy stays the browser's own: sound waits for the page's first gesture.
-const chromiumFlags = [
+export const chromiumFlags = [
   '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--enable-unsafe-swiftshader',
@@ -28,6 +28,18 @@ export function findChromium() {
     }
   }
   return null;
+}
+
+// The value of a page expression through a DevTools session, promises awaited. Playwright's own
+// evaluate counts as a user gesture, which would let sound start before the player has touched
+// the page; this does not.
+export async function evaluateWithoutGesture(cdp, expression) {
+  const {result, exceptionDetails} = await cdp.send('Runtime.evaluate', {
+    expression, returnByValue: true, awaitPromise: true, userGesture: false});
+  if (exceptionDetails) {
+    throw new Error(`${expression}: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
+  }
+  return result.value;
 }
 
 // Scene, Layer and Menu place their origin, not their anchor, at their position.
@@ -321,15 +333,8 @@ export class GamePage extends GameControls {
     this.cdp = await this.context.newCDPSession(this.page);
   }
 
-  // The value of a page expression. Playwright's own evaluate counts as a user gesture, which
-  // would let sound start before the player has touched the page; this does not.
-  async evaluate(expression) {
-    const {result, exceptionDetails} = await this.cdp.send('Runtime.evaluate', {
-      expression, returnByValue: true, awaitPromise: true, userGesture: false});
-    if (exceptionDetails) {
-      throw new Error(`${expression}: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
-    }
-    return result.value;
+  evaluate(expression) {
+    return evaluateWithoutGesture(this.cdp, expression);
   }
 
   async clickPage(x, y) {
