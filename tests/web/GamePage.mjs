@@ -2,7 +2,7 @@
 // built site, opens the page, reads the game's state dump and taps nodes by name.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {existsSync} from 'node:fs';
+import {existsSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {chromium} from 'playwright-core';
 
@@ -40,6 +40,19 @@ export async function evaluateWithoutGesture(cdp, expression) {
     throw new Error(`${expression}: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
   }
   return result.value;
+}
+
+// The asset generator's list of level files in `dir` (a line "k name name ..." a level): each
+// level's number to its files' names.
+export function levelFileNames(dir) {
+  const levels = new Map();
+  for (const line of readFileSync(join(dir, 'level-files.txt'), 'utf8').split('\n')) {
+    const [level, ...names] = line.split(/\s+/).filter(Boolean);
+    if (level) {
+      levels.set(Number(level), names);
+    }
+  }
+  return levels;
 }
 
 // Scene, Layer and Menu place their origin, not their anchor, at their position.
