@@ -354,6 +354,16 @@ export class GamePage extends GameControls {
     await this.page.mouse.click(x, y);
   }
 
+  // Headless Chromium keeps every page visible: the page is told it is hidden or shown as a
+  // browser tells it when the tab goes to the background or comes back.
+  async setHidden(hidden) {
+    await this.evaluate(`(() => {
+      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}'});
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => ${hidden}});
+      document.dispatchEvent(new Event('visibilitychange'));
+    })()`);
+  }
+
   async goto(query = '?seed=1') {
     this.server.sent.length = 0;
     await this.page.goto(this.url + query);

@@ -233,16 +233,9 @@ describe('the web version on a phone and in several tabs', {skip}, () => {
         `Module.SDL2.audioContext.state === '${wanted}' && Module.SDL2.audioContext.state`, `audio ${wanted}`);
       assert.equal(await until('running'), 'running', 'sound starts with the first tap');
 
-      // Headless Chromium keeps every page visible: the page is told it is hidden as a browser
-      // tells it when the tab goes to the background.
-      const setHidden = (hidden) => game.evaluate(`(() => {
-        Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}'});
-        Object.defineProperty(document, 'hidden', {configurable: true, get: () => ${hidden}});
-        document.dispatchEvent(new Event('visibilitychange'));
-      })()`);
-      await setHidden(true);
+      await game.setHidden(true);
       assert.equal(await until('suspended'), 'suspended');
-      await setHidden(false);
+      await game.setHidden(false);
       assert.equal(await until('running'), 'running');
       assert.deepEqual(game.problems, []);
     } finally {

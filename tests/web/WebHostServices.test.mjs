@@ -301,6 +301,32 @@ describe('the page as the game\'s host', {skip}, () => {
     });
   });
 
+  test('a break that starts while the page is hidden keeps the sound off until it ends', async () => {
+    await withGame(site, noWorker, async (game) => {
+      // A portal whose break starts and ends when the test says.
+      await game.context.addInitScript(() => {
+        window.hsAds = {breaks: []};
+        window.adBreak = (placement) => hsAds.breaks.push(placement);
+      });
+      await toMainMenu(game);
+      const audio = (wanted) => game.waitUntil(
+        `Module.SDL2.audioContext.state === '${wanted}' && Module.SDL2.audioContext.state`, `audio ${wanted}`);
+      // A tap on the backdrop, where no button is, lets the sound start.
+      await game.click({x: 150, y: 420});
+      await audio('running');
+      await toLevelSelection(game);
+      await game.waitUntil('hsAds.breaks.length === 1', 'the break asked for');
+      await game.setHidden(true);
+      await audio('suspended');
+      await game.evaluate('hsAds.breaks[0].beforeAd()');
+      await game.setHidden(false);
+      await game.waitBrowserFrames(30);
+      assert.equal(await game.evaluate('Module.SDL2.audioContext.state'), 'suspended', 'silent while the break runs');
+      await game.evaluate('hsAds.breaks[0].afterAd(), hsAds.breaks[0].adBreakDone({breakStatus: \'viewed\'})');
+      await audio('running');
+    });
+  });
+
   test('an ad interface that throws or fails leaves the game going', async () => {
     await withGame(site, noWorker, async (game) => {
       await game.context.addInitScript(() => {
