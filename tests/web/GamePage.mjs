@@ -55,6 +55,14 @@ export function levelFileNames(dir) {
   return levels;
 }
 
+// WCAG's contrast of two colours given as [r, g, b], 0 to 255.
+export function contrast(a, b) {
+  const channel = (v) => (v / 255 <= 0.03928 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4);
+  const luminance = ([r, g, bl]) => 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(bl);
+  const [x, y] = [luminance(a), luminance(b)];
+  return (Math.max(x, y) + 0.05) / (Math.min(x, y) + 0.05);
+}
+
 // Scene, Layer and Menu place their origin, not their anchor, at their position.
 const ignoresAnchor = new Set(['Scene', 'Layer', 'LayerColor', 'Menu']);
 

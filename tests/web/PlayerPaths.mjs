@@ -14,7 +14,7 @@ import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {engineMissing, openEngine} from './Browsers.mjs';
-import {findListed, findNode, menuToFirstStage} from './GamePage.mjs';
+import {contrast, findListed, findNode, menuToFirstStage} from './GamePage.mjs';
 import {certificatesMissing, runCertificate} from './RunCertificate.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -39,21 +39,21 @@ const promptShown = (d) => findNode(d, 'exitPopup').visible && findNode(d, 'exit
 const promptHidden = (d) => findNode(d, 'exitPopup').scale[0] === 0;
 
 // The WCAG contrast of an element's text against its background (the first opaque one up the
-// tree), in the page.
-const contrastOf = (selector) => `(() => {
-  const rgb = (text) => text.match(/[\\d.]+/g).map(Number);
-  const channel = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
-  const luminance = ([r, g, b]) => 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
-  const element = document.querySelector(${JSON.stringify(selector)});
-  let back = element;
-  while (back && (getComputedStyle(back).backgroundColor === 'transparent' ||
-                  rgb(getComputedStyle(back).backgroundColor)[3] < 1)) {
-    back = back.parentElement;
-  }
-  const [a, b] = [luminance(rgb(getComputedStyle(element).color)),
-                  luminance(rgb(back ? getComputedStyle(back).backgroundColor : 'rgb(0, 0, 0)'))];
-  return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
-})()`;
+// tree), whose colours the page gives.
+async function contrastOf(tab, selector) {
+  const colours = await tab.evaluate(`(() => {
+    const rgb = (text) => text.match(/[\\d.]+/g).map(Number);
+    const element = document.querySelector(${JSON.stringify(selector)});
+    let back = element;
+    while (back && (getComputedStyle(back).backgroundColor === 'transparent' ||
+                    rgb(getComputedStyle(back).backgroundColor)[3] < 1)) {
+      back = back.parentElement;
+    }
+    return [rgb(getComputedStyle(element).color),
+            rgb(back ? getComputedStyle(back).backgroundColor : 'rgb(0, 0, 0)')].map((c) => c.slice(0, 3));
+  })()`);
+  return contrast(...colours);
+}
 
 export function playerPaths(engine) {
   const skip = engineMissing(engine) ||
@@ -131,7 +131,7 @@ export function playerPaths(engine) {
       // is told how to keep it, at the menu.
       if (!(await tab.evaluate('Boolean(navigator.storage && navigator.storage.persist)'))) {
         await tab.waitUntil("hs.pageNotices.includes('keep')", 'the notice on keeping progress');
-        assert.ok(await tab.evaluate(contrastOf('#keep-notice p')) >= 4.5, 'the notice reads');
+        assert.ok(await contrastOf(tab, '#keep-notice p') >= 4.5, 'the notice reads');
         mkdirSync(out, {recursive: true});
         writeFileSync(join(out, `keep-notice-${engine}.png`), await tab.screenshot());
       }
@@ -166,7 +166,7 @@ export function playerPaths(engine) {
         await second.goto('?seed=1');
         await second.waitUntil("hs.tab === 'elsewhere'", 'the notice of another tab');
         assert.equal(await second.evaluate("hs.events.some((e) => e.name === 'firstFrame')"), false);
-        assert.ok(await second.evaluate(contrastOf('#play-here')) >= 4.5, 'the button reads');
+        assert.ok(await contrastOf(second, '#play-here') >= 4.5, 'the button reads');
         await second.clickElement('#play-here');
         await second.waitForScene(1);
         await first.waitUntil("hs.tab === 'stopped'", 'the first tab to stop');
@@ -285,7 +285,7 @@ export function playerPaths(engine) {
         assert.match(page.text, /WebGL/);
         assert.equal(page.splash, false, 'no splash left');
         assert.equal(page.status, '', 'nothing says loading');
-        assert.ok(await tab.evaluate(contrastOf('#problem p')) >= 4.5);
+        assert.ok(await contrastOf(tab, '#problem p') >= 4.5);
         assert.deepEqual(tab.server.sent.filter((r) => r.path === '/game.wasm'), []);
         mkdirSync(out, {recursive: true});
         writeFileSync(join(out, `no-webgl-${engine}.png`), await tab.screenshot());
