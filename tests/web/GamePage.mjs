@@ -83,15 +83,17 @@ function compose(p, q) {
           d: p.b * q.c + p.d * q.d, tx: p.a * q.tx + p.c * q.ty + p.tx, ty: p.b * q.tx + p.d * q.ty + p.ty};
 }
 
-// Every node with its world transform and whether it and its ancestors are visible.
+// Why a test of the built site cannot run, or false: the site lacks `builtFile`.
+export function siteMissing(site, builtFile) {
+  return existsSync(join(site, builtFile)) ? false : `no web build in ${site} (tools/web/build.sh)`;
+}
+
 // Why a browser test file cannot run, or false: the site lacks `builtFile`, there is no Chromium,
 // or one of `more` ([ok, why] pairs) does not hold. For describe's skip option.
 export function skipUnlessBuilt(site, builtFile, more = []) {
-  const why = [
-    [existsSync(join(site, builtFile)), `no web build in ${site} (tools/web/build.sh)`],
-    [findChromium(), 'no chromium on PATH (Debian package chromium)'],
-    ...more,
-  ].filter(([ok]) => !ok).map(([, reason]) => reason);
+  const why = [siteMissing(site, builtFile),
+               ...[[findChromium(), 'no chromium on PATH (Debian package chromium)'], ...more]
+                 .filter(([ok]) => !ok).map(([, reason]) => reason)].filter(Boolean);
   return why.length ? why.join('; ') : false;
 }
 
@@ -107,6 +109,7 @@ export async function withGame(site, options, body) {
   }
 }
 
+// Every node with its world transform and whether it and its ancestors are visible.
 export function* walk(node, parent = {a: 1, b: 0, c: 0, d: 1, tx: 0, ty: 0}, shown = true) {
   const world = compose(parent, toParent(node));
   const visible = shown && node.visible !== false;

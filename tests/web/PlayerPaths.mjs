@@ -6,7 +6,7 @@
 // come whole told why the game cannot start; no page error anywhere. Each engine's file
 // (Player*.test.mjs) runs these.
 import assert from 'node:assert/strict';
-import {existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync,
+import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync,
         writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -14,7 +14,7 @@ import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {engineMissing, openEngine} from './Browsers.mjs';
-import {contrast, findListed, findNode, menuToFirstStage} from './GamePage.mjs';
+import {contrast, findListed, findNode, menuToFirstStage, siteMissing} from './GamePage.mjs';
 import {certificatesMissing, runCertificate} from './RunCertificate.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -56,8 +56,7 @@ async function contrastOf(tab, selector) {
 }
 
 export function playerPaths(engine) {
-  const skip = engineMissing(engine) ||
-      (existsSync(join(site, 'sw.js')) ? false : `no web build in ${site} (tools/web/build.sh)`);
+  const skip = engineMissing(engine) || siteMissing(site, 'sw.js');
 
   describe(`a player in ${engine}`, {skip}, () => {
     let session = null;
