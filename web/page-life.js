@@ -57,7 +57,7 @@
     if (ownEntry() || ended) {
       return;
     }
-    if (Module._hs_web_back && hs.events.some((event) => event.name === 'firstFrame')) {
+    if (Module._hs_web_back && hs.started()) {
       Module._hs_web_back();
     }
     history.forward();
