@@ -178,8 +178,8 @@ export async function menuToFirstStage(tab, press = (name) => tab.clickNode(name
 }
 
 // A wall-clock pause between two looks at the page while waiting for something to hold.
-export const pollMs = 50;
-export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const pollMs = 50;
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Waits on the game's own time and nodes, for any way of driving a browser. A subclass gives
 // evaluate(expression) (the value of a page expression, promises awaited) and

@@ -6,7 +6,7 @@
 //
 //   tools/web/build.sh && node --test tests/web/WebHostServices.test.mjs
 import assert from 'node:assert/strict';
-import {existsSync, readFileSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
@@ -16,6 +16,13 @@ import {findListed, findNode, skipUnlessBuilt, walk, withGame} from './GamePage.
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
 const cache = join(site, '..', 'game', 'CMakeCache.txt');
+// Pictures for people to look at; kept out of the repository.
+const shots = process.env.HS_WEB_SHOTS || join(root, 'build-web', 'shots');
+
+function shoot(name, png) {
+  mkdirSync(shots, {recursive: true});
+  writeFileSync(join(shots, name), png);
+}
 
 const skip = skipUnlessBuilt(site, 'host-services.js', [[existsSync(cache), `no web build cache at ${cache}`]]);
 const noWorker = {contextOptions: {serviceWorkers: 'block'}};
@@ -157,7 +164,7 @@ describe('the page as the game\'s host', {skip}, () => {
       assert.equal(await game.page.evaluate(() => navigator.clipboard.readText()),
                    `${links.shareText} ${links.gamePage}`);
       assert.ok(await game.page.locator('#host-notice').isVisible());
-      writeFileSync(join(site, '..', 'host-notice.png'), await game.page.screenshot());
+      shoot('host-notice.png', await game.page.screenshot());
       await game.page.locator('#host-notice').waitFor({state: 'hidden', timeout: 5000});
     });
   });
@@ -203,7 +210,7 @@ describe('the page as the game\'s host', {skip}, () => {
       assert.equal(await policy.title(), 'Hidden Spots: privacy policy');
       assert.match(await policy.locator('main').innerText(), /nothing leaves your device|never sends/i);
       await policy.setViewportSize({width: 800, height: 1000});
-      writeFileSync(join(site, '..', 'privacy-page.png'), await policy.screenshot({fullPage: true}));
+      shoot('privacy-page.png', await policy.screenshot({fullPage: true}));
     });
   });
 
