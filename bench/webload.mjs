@@ -25,7 +25,8 @@
 //                          [--http] [--json FILE] NAME=SITE_DIR …
 //   e.g. node bench/webload.mjs main=/tmp/main/build-web/site branch=build-web/site
 //        node bench/webload.mjs --https --http site=build-web/site    (both, side by side)
-import {writeFileSync} from 'node:fs';
+import {existsSync, writeFileSync} from 'node:fs';
+import {join} from 'node:path';
 
 import {engineMissing, engines as allEngines, openEngine} from '../tests/web/Browsers.mjs';
 import {certificatesMissing, runCertificate} from '../tests/web/RunCertificate.mjs';
@@ -84,8 +85,9 @@ async function throttleChromium(tab, speed) {
 
 // A visit in a new tab; the one before (`previous`) closes first, for it holds the game's one-tab
 // lock (WebDriver's session ends with its last window: the new tab opens before it closes).
-// `arrivals` are the proxy's; without a proxy (Chromium) the tab throttles itself.
-async function visit(session, speed, arrivals, previous = null) {
+// `arrivals` are the proxy's; without a proxy (Chromium) the tab throttles itself. `worker` says
+// whether the site has a service worker, which the next visit is to find in control.
+async function visit(session, speed, arrivals, worker, previous = null) {
   const tab = await session.newTab();
   if (previous) {
     await previous.closeTab();
@@ -100,10 +102,9 @@ async function visit(session, speed, arrivals, previous = null) {
                         'the main menu', kVisitTimeoutMs);
   } catch (error) {
     const state = await tab.evaluate('window.hs && {tab: hs.tab, events: hs.events.map((e) => e.name)}');
-    throw new Error(`${session.engine}: no main menu (${JSON.stringify(state)})`);
+    throw new Error(`${session.engine}: no main menu (${JSON.stringify(state)}): ${error.message}`);
   }
-  const {origin, events, worker} = await tab.evaluate(`({origin: performance.timeOrigin, events: hs.events,
-    worker: 'serviceWorker' in navigator && Boolean(navigator.serviceWorker.register)})`);
+  const {origin, events} = await tab.evaluate('({origin: performance.timeOrigin, events: hs.events})');
   const at = (name, test = () => true) => {
     const event = events.find((e) => e.name === name && test(e.detail));
     return event ? event.t : null;
@@ -134,6 +135,7 @@ async function measure(site, speed, scheme, engine, runCount, certificate) {
   const label = `${site.name} ${scheme} ${engine} ${speed.name}`;
   // Over plain HTTP Chromium keeps its own throttling, as the figures before HTTPS were taken.
   const devtools = engine === 'chromium' && scheme === 'http';
+  const worker = existsSync(join(site.dir, 'sw.js'));
   for (let run = 0; run < runCount; ++run) {
     let proxy = null;
     const through = devtools ? null : async (port) => {
@@ -143,9 +145,9 @@ async function measure(site, speed, scheme, engine, runCount, certificate) {
     const session = await openEngine(engine, site.dir, {
       through, https: scheme === 'http' ? null : certificate, http2: scheme === 'https'});
     try {
-      const first = await visit(session, speed, proxy && proxy.arrivals);
+      const first = await visit(session, speed, proxy && proxy.arrivals, worker);
       const code = session.server.sent.find((answer) => answer.path === '/game.wasm');
-      const repeat = await visit(session, speed, proxy && proxy.arrivals, first.tab);
+      const repeat = await visit(session, speed, proxy && proxy.arrivals, worker, first.tab);
       runs.first.push(first.row);
       runs.repeat.push(repeat.row);
       if (run === 0) {

@@ -16,7 +16,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {GamePage} from '../tests/web/GamePage.mjs';
+import {GamePage, levelFileNames} from '../tests/web/GamePage.mjs';
 
 const root = fileURLToPath(new URL('..', import.meta.url));
 
@@ -37,17 +37,9 @@ function parseArgs(argv) {
   return options;
 }
 
-// The files a player who has played level k has, from the asset generator's list that the site
-// ships (a line "k name name ..." a level).
-function levelFiles(site, k) {
-  const line = readFileSync(join(site, 'level-files.txt'), 'utf8').split('\n')
-    .map((text) => text.split(' ')).find(([level]) => Number(level) === k);
-  return line.slice(1).map((name) => 'assets/' + name);
-}
-
 const wire = (sent) => sent.reduce((sum, answer) => sum + answer.bytes, 0);
 
-async function measure(options, levels) {
+async function measure(options, levelNames, levels) {
   const dir = mkdtempSync(join(tmpdir(), 'hs-update-'));
   try {
     const [old, next] = [join(dir, 'old'), join(dir, 'next')];
@@ -61,9 +53,10 @@ async function measure(options, levels) {
     for (const site of [old, next]) {
       execFileSync('node', [options.stamp, site], {stdio: 'ignore'});
     }
+    // The files a player who has played the first `levels` levels has.
     const files = [];
     for (let k = 1; k <= levels; ++k) {
-      files.push(...levelFiles(options.site, k));
+      files.push(...levelNames.get(k).map((name) => 'assets/' + name));
     }
     const fetchAll = `Promise.all(${JSON.stringify(files)}.map((file) => fetch(file)
       .then((response) => response.arrayBuffer())))`;
@@ -111,7 +104,9 @@ async function measure(options, levels) {
 }
 
 const options = parseArgs(process.argv.slice(2));
-const results = await Promise.all(options.levels.map((levels) => measure(options, levels)));
+// The asset generator's list that the site ships.
+const levelNames = levelFileNames(options.site);
+const results = await Promise.all(options.levels.map((levels) => measure(options, levelNames, levels)));
 const kb = (bytes) => (bytes / 1024).toFixed(1).padStart(9);
 console.log('levels kept   install KiB   replay KiB    total KiB   their files KiB   install ms');
 for (const r of results) {

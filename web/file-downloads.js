@@ -47,7 +47,7 @@ Module.hsFileDownloads = function (dir, base, tries, backoffMs) {
         Module.hsFetches.push({url: url, bytes: bytes.length, ms: performance.now() - started});
         return true;
       } catch (error) {
-        problem = signal.aborted ? 'given up' : 'no answer';
+        problem = 'no answer';
       }
     }
     if (signal.aborted) {
@@ -69,9 +69,8 @@ Module.hsFileDownloads = function (dir, base, tries, backoffMs) {
       if (!entry) {
         const controller = new AbortController();
         entry = {controller: controller, holders: new Set()};
-        const started = entry;
         entry.promise = download(name, controller.signal).finally(() => {
-          if (inFlight.get(name) === started) {
+          if (inFlight.get(name) === entry) {
             inFlight.delete(name);
           }
         });

@@ -111,39 +111,13 @@
     }
   }
 
-  // Sound is held by suspending the game's audio context, as a hidden page's is; it comes back
-  // only if the hold suspended it, and not in a hidden page or one stopped for another tab.
-  let heldAudio = false;
-  function audioContext() {
-    return (Module.SDL2 && Module.SDL2.audioContext) || null;
-  }
-  function resumeHeldAudio() {
-    const context = audioContext();
-    if (!heldAudio || !context || hs.tab === 'stopped') {
-      heldAudio = false;
-      return;
-    }
-    if (document.hidden) {
-      document.addEventListener('visibilitychange', resumeHeldAudio, {once: true});
-      return;
-    }
-    heldAudio = false;
-    context.resume();
-  }
-
   let holds = 0;
   function holdGame(held) {
     holds = Math.max(0, holds + (held ? 1 : -1));
     if (Module._hs_web_cover) {
       Module._hs_web_cover(holds > 0 ? 1 : 0);
     }
-    const context = audioContext();
-    if (holds > 0 && context && context.state === 'running') {
-      heldAudio = true;
-      context.suspend();
-    } else if (holds === 0) {
-      resumeHeldAudio();
-    }
+    hs.silence('held', holds > 0);
   }
 
   let preloadAsked = false;

@@ -143,10 +143,7 @@
           await Asyncify.whenDone();
         }
       }
-      const context = Module.SDL2 && Module.SDL2.audioContext;
-      if (context) {
-        context.suspend();
-      }
+      hs.silence('stopped', true);
       await writeBackStore();
     }
     showStopped();

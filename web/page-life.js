@@ -20,10 +20,6 @@
 
   hs.upright = false;
 
-  function audioContext() {
-    return (Module.SDL2 && Module.SDL2.audioContext) || null;
-  }
-
   function holdGame() {
     if (Module._hs_web_hold) {
       Module._hs_web_hold(hs.upright ? 1 : 0);
@@ -36,23 +32,7 @@
     holdGame();
   }
 
-  let suspendedWhileHidden = false;
-  document.addEventListener('visibilitychange', () => {
-    const context = audioContext();
-    if (!context) {
-      return;
-    }
-    if (document.hidden && context.state === 'running') {
-      suspendedWhileHidden = true;
-      context.suspend();
-    } else if (!document.hidden && suspendedWhileHidden) {
-      suspendedWhileHidden = false;
-      // A page stopped for another tab stays silent.
-      if (hs.tab !== 'stopped') {
-        context.resume();
-      }
-    }
-  });
+  document.addEventListener('visibilitychange', () => hs.silence('hidden', document.hidden));
 
   document.addEventListener('fullscreenchange', () => {
     if (document.fullscreenElement && screen.orientation && screen.orientation.lock) {
@@ -77,7 +57,7 @@
     if (ownEntry() || ended) {
       return;
     }
-    if (Module._hs_web_back && hs.events.some((event) => event.name === 'firstFrame')) {
+    if (Module._hs_web_back && hs.started()) {
       Module._hs_web_back();
     }
     history.forward();

@@ -44,16 +44,17 @@ function stats(file) {
   }
 }
 
-// The encoding to send `file` in for a request's Accept-Encoding, and what to read for it.
+// The encoding to send `file` (whose stats are `info`) in for a request's Accept-Encoding, and
+// what to read for it, of which size.
 function encodingFor(file, info, accepted) {
   if (!compressed.has(extname(file))) {
-    return {encoding: null, path: file};
+    return {encoding: null, path: file, size: info.size};
   }
   const brotli = stats(file + '.br');
   if (brotli && brotli.mtimeMs >= info.mtimeMs && /\bbr\b/.test(accepted)) {
-    return {encoding: 'br', path: file + '.br'};
+    return {encoding: 'br', path: file + '.br', size: brotli.size};
   }
-  return {encoding: /\bgzip\b/.test(accepted) ? 'gzip' : null, path: file};
+  return {encoding: /\bgzip\b/.test(accepted) ? 'gzip' : null, path: file, size: info.size};
 }
 
 // The server's `sent` lists each answer as {path, bytes} with the bytes that went on the wire;
@@ -67,22 +68,13 @@ export function serve(dir, port = 0, {tls = null, http2 = true} = {}) {
   const answer = (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
-    let size = -1;
-    let tag = '';
-    try {
-      if (file === root || file.startsWith(root + sep)) {
-        const info = statSync(file);
-        size = info.isFile() ? info.size : -1;
-        tag = `W/"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
-      }
-    } catch {
-      size = -1;
-    }
-    if (size < 0) {
+    const info = file === root || file.startsWith(root + sep) ? stats(file) : null;
+    if (!info) {
       response.writeHead(404, {'Content-Type': 'text/plain'});
       response.end('not found\n');
       return;
     }
+    const tag = `W/"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
     const type = extname(file);
     const headers = {'Content-Type': types[type] || 'application/octet-stream',
                      'Cache-Control': 'no-cache', 'ETag': tag};
@@ -92,7 +84,7 @@ export function serve(dir, port = 0, {tls = null, http2 = true} = {}) {
       sent.push({path, bytes: 0, status: 304});
       return;
     }
-    const {encoding, path: source} = encodingFor(file, statSync(file), request.headers['accept-encoding'] || '');
+    const {encoding, path: source, size} = encodingFor(file, info, request.headers['accept-encoding'] || '');
     if (compressed.has(type)) {
       headers['Vary'] = 'Accept-Encoding';
     }
@@ -100,7 +92,7 @@ export function serve(dir, port = 0, {tls = null, http2 = true} = {}) {
       headers['Content-Encoding'] = encoding;
     }
     if (encoding !== 'gzip') {
-      headers['Content-Length'] = statSync(source).size;
+      headers['Content-Length'] = size;
     }
     response.writeHead(200, headers);
     if (request.method === 'HEAD') {

@@ -21,7 +21,7 @@ import {chromium} from 'playwright-core';
 import webdriver from 'selenium-webdriver';
 
 import {serve} from '../../web/serve.mjs';
-import {GameControls, findChromium} from './GamePage.mjs';
+import {GameControls, chromiumFlags, evaluateWithoutGesture, findChromium} from './GamePage.mjs';
 import {systemBundle} from './RunCertificate.mjs';
 
 export const engines = ['chromium', 'firefox', 'webkit'];
@@ -42,10 +42,6 @@ export function engineMissing(engine) {
   const missing = needs.filter(([ok]) => !ok).map(([, name]) => name);
   return missing.length ? `${engine}: install ${missing.join(', ')} (tools/deps.sh lists them)` : false;
 }
-
-const chromiumFlags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                       '--enable-unsafe-swiftshader'];
 
 // A virtual X display for one browser: it ends when its last window closes (-terminate), as
 // when the process that drove the browser ends, and with the session.
@@ -143,23 +139,13 @@ async function openChromium({webgl, https, home}) {
   const session = {
     async newTab() {
       const page = await context.newPage();
-      const tab = new ChromiumTab(session, page, await context.newCDPSession(page));
-      page.on('pageerror', (error) => tab.problems.push(String(error)));
-      page.on('console', (message) => {
-        if (message.type() === 'error' && !askedForIcon(message.location().url)) {
-          tab.problems.push(message.text());
-        }
-      });
-      return tab;
+      return new ChromiumTab(session, page, await context.newCDPSession(page));
     },
     close: () => browser.close(),
     trust: https ? 'the run\'s authority (NSS store)' : null,
   };
   return session;
 }
-
-// A browser asks for /favicon.ico for a page without an icon (the text page a test starts at).
-const askedForIcon = (url) => /\/favicon\.ico$/.test(url || '');
 
 async function openFirefox({webgl, https, home}) {
   if (https) {
@@ -176,15 +162,7 @@ async function openFirefox({webgl, https, home}) {
   });
   const session = {
     async newTab() {
-      const page = await browser.newPage();
-      const tab = new PuppeteerTab(session, page);
-      page.on('pageerror', (error) => tab.problems.push(String(error)));
-      page.on('console', (message) => {
-        if (message.type() === 'error' && !askedForIcon(message.location().url)) {
-          tab.problems.push(message.text());
-        }
-      });
-      return tab;
+      return new PuppeteerTab(session, await browser.newPage());
     },
     close: () => browser.close().finally(display.end),
     trust: https ? 'the run\'s authority (profile\'s NSS store)' : null,
@@ -290,33 +268,24 @@ class Tab extends GameControls {
   }
 }
 
-class ChromiumTab extends Tab {
-  constructor(session, page, cdp) {
+// A browser asks for /favicon.ico for a page without an icon (the text page a test starts at).
+const askedForIcon = (url) => /\/favicon\.ico$/.test(url || '');
+
+// An expression whose value comes back as JSON would give it (promises awaited), through an
+// automation that hands back only plain values.
+const byValue = (expression) => `(async () => JSON.parse(JSON.stringify(await (${expression})) ?? 'null'))()`;
+
+// A tab on a page object of Playwright or puppeteer, whose calls these are in both.
+class PageTab extends Tab {
+  constructor(session, page) {
     super(session);
     this.page = page;
-    this.cdp = cdp;
-  }
-
-  // Not Playwright's evaluate, which counts as a user gesture.
-  async evaluate(expression) {
-    const {result, exceptionDetails} = await this.cdp.send('Runtime.evaluate', {
-      expression, returnByValue: true, awaitPromise: true, userGesture: false});
-    if (exceptionDetails) {
-      throw new Error(`${expression}: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
-    }
-    return result.value;
-  }
-
-  navigate(url) {
-    return this.page.goto(url);
-  }
-
-  async reload() {
-    await this.page.reload();
-  }
-
-  async back() {
-    await this.page.goBack({waitUntil: 'commit'});
+    page.on('pageerror', (error) => this.problems.push(String(error)));
+    page.on('console', (message) => {
+      if (message.type() === 'error' && !askedForIcon(message.location().url)) {
+        this.problems.push(message.text());
+      }
+    });
   }
 
   async clickPage(x, y) {
@@ -342,14 +311,32 @@ class ChromiumTab extends Tab {
   }
 }
 
-class PuppeteerTab extends Tab {
-  constructor(session, page) {
-    super(session);
-    this.page = page;
+class ChromiumTab extends PageTab {
+  constructor(session, page, cdp) {
+    super(session, page);
+    this.cdp = cdp;
   }
 
+  evaluate(expression) {
+    return evaluateWithoutGesture(this.cdp, expression);
+  }
+
+  navigate(url) {
+    return this.page.goto(url);
+  }
+
+  async reload() {
+    await this.page.reload();
+  }
+
+  async back() {
+    await this.page.goBack({waitUntil: 'commit'});
+  }
+}
+
+class PuppeteerTab extends PageTab {
   async evaluate(expression) {
-    return this.page.evaluate(`(async () => JSON.parse(JSON.stringify(await (${expression})) ?? 'null'))()`);
+    return this.page.evaluate(byValue(expression));
   }
 
   navigate(url) {
@@ -363,28 +350,6 @@ class PuppeteerTab extends Tab {
   async back() {
     // Back past an entry of the page's own is no navigation puppeteer can wait for.
     await Promise.race([this.page.goBack().catch(() => null), new Promise((r) => setTimeout(r, 2000))]);
-  }
-
-  async clickPage(x, y) {
-    await this.page.bringToFront();
-    await this.page.mouse.click(x, y);
-  }
-
-  async pressEscape() {
-    await this.page.bringToFront();
-    await this.page.keyboard.press('Escape');
-  }
-
-  currentUrl() {
-    return this.page.url();
-  }
-
-  screenshot() {
-    return this.page.screenshot();
-  }
-
-  closeTab() {
-    return this.page.close();
   }
 }
 
@@ -406,7 +371,7 @@ class WebDriverTab extends Tab {
 
   async evaluate(expression) {
     const driver = await this.driver();
-    return driver.executeScript(`return (async () => JSON.parse(JSON.stringify(await (${expression})) ?? 'null'))();`);
+    return driver.executeScript(`return ${byValue(expression)};`);
   }
 
   async navigate(url) {

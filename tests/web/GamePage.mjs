@@ -2,15 +2,15 @@
 // built site, opens the page, reads the game's state dump and taps nodes by name.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {existsSync} from 'node:fs';
+import {existsSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {chromium} from 'playwright-core';
 
 import {serve} from '../../web/serve.mjs';
 
-// The flags every run of the browser gets: no network of its own, software WebGL. The autoplay
+// The flags every run of Chromium gets: no network of its own, software WebGL. The autoplay
 // policy stays the browser's own: sound waits for the page's first gesture.
-const chromiumFlags = [
+export const chromiumFlags = [
   '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--enable-unsafe-swiftshader',
@@ -28,6 +28,39 @@ export function findChromium() {
     }
   }
   return null;
+}
+
+// The value of a page expression through a DevTools session, promises awaited. Playwright's own
+// evaluate counts as a user gesture, which would let sound start before the player has touched
+// the page; this does not.
+export async function evaluateWithoutGesture(cdp, expression) {
+  const {result, exceptionDetails} = await cdp.send('Runtime.evaluate', {
+    expression, returnByValue: true, awaitPromise: true, userGesture: false});
+  if (exceptionDetails) {
+    throw new Error(`${expression}: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
+  }
+  return result.value;
+}
+
+// The asset generator's list of level files in `dir` (a line "k name name ..." a level): each
+// level's number to its files' names.
+export function levelFileNames(dir) {
+  const levels = new Map();
+  for (const line of readFileSync(join(dir, 'level-files.txt'), 'utf8').split('\n')) {
+    const [level, ...names] = line.split(/\s+/).filter(Boolean);
+    if (level) {
+      levels.set(Number(level), names);
+    }
+  }
+  return levels;
+}
+
+// WCAG's contrast of two colours given as [r, g, b], 0 to 255.
+export function contrast(a, b) {
+  const channel = (v) => (v / 255 <= 0.03928 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4);
+  const luminance = ([r, g, bl]) => 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(bl);
+  const [x, y] = [luminance(a), luminance(b)];
+  return (Math.max(x, y) + 0.05) / (Math.min(x, y) + 0.05);
 }
 
 // Scene, Layer and Menu place their origin, not their anchor, at their position.
@@ -50,15 +83,17 @@ function compose(p, q) {
           d: p.b * q.c + p.d * q.d, tx: p.a * q.tx + p.c * q.ty + p.tx, ty: p.b * q.tx + p.d * q.ty + p.ty};
 }
 
-// Every node with its world transform and whether it and its ancestors are visible.
+// Why a test of the built site cannot run, or false: the site lacks `builtFile`.
+export function siteMissing(site, builtFile) {
+  return existsSync(join(site, builtFile)) ? false : `no web build in ${site} (tools/web/build.sh)`;
+}
+
 // Why a browser test file cannot run, or false: the site lacks `builtFile`, there is no Chromium,
 // or one of `more` ([ok, why] pairs) does not hold. For describe's skip option.
 export function skipUnlessBuilt(site, builtFile, more = []) {
-  const why = [
-    [existsSync(join(site, builtFile)), `no web build in ${site} (tools/web/build.sh)`],
-    [findChromium(), 'no chromium on PATH (Debian package chromium)'],
-    ...more,
-  ].filter(([ok]) => !ok).map(([, reason]) => reason);
+  const why = [siteMissing(site, builtFile),
+               ...[[findChromium(), 'no chromium on PATH (Debian package chromium)'], ...more]
+                 .filter(([ok]) => !ok).map(([, reason]) => reason)].filter(Boolean);
   return why.length ? why.join('; ') : false;
 }
 
@@ -74,6 +109,7 @@ export async function withGame(site, options, body) {
   }
 }
 
+// Every node with its world transform and whether it and its ancestors are visible.
 export function* walk(node, parent = {a: 1, b: 0, c: 0, d: 1, tx: 0, ty: 0}, shown = true) {
   const world = compose(parent, toParent(node));
   const visible = shown && node.visible !== false;
@@ -115,9 +151,35 @@ export function findNode(dump, name) {
   return null;
 }
 
+// Presses every hidden object still listed on `d`'s stage, each once the one before has left
+// the list, for any GameControls; `press` is how a name is pressed (a click, a tap, a touch).
+// Returns the dump after the last find.
+export async function findListed(tab, d, press = (name) => tab.clickNode(name)) {
+  for (let round = 0; round < 12 && listedObjects(d).length; ++round) {
+    const next = listedObjects(d)[0];
+    await press(`objects[${next}]`);
+    d = await tab.waitFor((dump) => !listedObjects(dump).includes(next), `object ${next}`);
+  }
+  return d;
+}
+
+// From the main menu to level 1's hidden-object stage, through the chapter and level screens
+// and the level popup; returns the dump once the stage's ready banner has gone.
+export async function menuToFirstStage(tab, press = (name) => tab.clickNode(name)) {
+  await press('playButton');
+  await tab.waitForScene(2);
+  await press('chapterPlayButton');
+  await tab.waitForScene(3);
+  await press('levelBox[0]');
+  await tab.waitFor((d) => findNode(d, 'levelPopup').scale[0] === 1, 'the level popup');
+  await press('stagePlayButtons[0]');
+  await tab.waitForScene(5);
+  return tab.waitFor((d) => !findNode(d, 'readyLayer').visible, 'the banner to go');
+}
+
 // A wall-clock pause between two looks at the page while waiting for something to hold.
-export const pollMs = 50;
-export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const pollMs = 50;
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Waits on the game's own time and nodes, for any way of driving a browser. A subclass gives
 // evaluate(expression) (the value of a page expression, promises awaited) and
@@ -295,19 +357,22 @@ export class GamePage extends GameControls {
     this.cdp = await this.context.newCDPSession(this.page);
   }
 
-  // The value of a page expression. Playwright's own evaluate counts as a user gesture, which
-  // would let sound start before the player has touched the page; this does not.
-  async evaluate(expression) {
-    const {result, exceptionDetails} = await this.cdp.send('Runtime.evaluate', {
-      expression, returnByValue: true, awaitPromise: true, userGesture: false});
-    if (exceptionDetails) {
-      throw new Error(`${expression}: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
-    }
-    return result.value;
+  evaluate(expression) {
+    return evaluateWithoutGesture(this.cdp, expression);
   }
 
   async clickPage(x, y) {
     await this.page.mouse.click(x, y);
+  }
+
+  // Headless Chromium keeps every page visible: the page is told it is hidden or shown as a
+  // browser tells it when the tab goes to the background or comes back.
+  async setHidden(hidden) {
+    await this.evaluate(`(() => {
+      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}'});
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => ${hidden}});
+      document.dispatchEvent(new Event('visibilitychange'));
+    })()`);
   }
 
   async goto(query = '?seed=1') {

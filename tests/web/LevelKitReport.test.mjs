@@ -5,13 +5,15 @@
 //
 //   cmake --build --preset default && node --test tests/web/LevelKitReport.test.mjs
 import assert from 'node:assert/strict';
-import {execFileSync, spawnSync} from 'node:child_process';
+import {spawnSync} from 'node:child_process';
 import {copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import {chromium} from 'playwright-core';
+
+import {findChromium, levelFileNames} from './GamePage.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const build = process.env.HS_NATIVE_BUILD || join(root, 'build');
@@ -20,25 +22,9 @@ const assets = join(build, 'assets');
 // The picture for people to look at; kept out of the repository.
 const shot = join(build, 'levelkit-report.png');
 
-function browserPath() {
-  for (const name of ['chromium', 'chromium-browser']) {
-    const found = spawnSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).stdout.trim();
-    if (found) {
-      return found;
-    }
-  }
-  return null;
-}
-
-const chromiumPath = browserPath();
+const chromiumPath = findChromium();
 const skip = !existsSync(levelkit) ? `no ${levelkit} (cmake --build --preset default)`
   : !chromiumPath ? 'no chromium on PATH (Debian package chromium)' : false;
-
-const levelFiles = (level, chapter, slot) => [
-  `${level}_ObjectPoints.plist`, `${chapter}_${slot}.jpg`, `${chapter}_${slot}_default.plist`,
-  `${chapter}_${slot}_default.png`, `${chapter}_${slot}_thumb.jpg`, `diffPoint${level}.plist`,
-  `diffBg${level}.jpg`,
-];
 
 describe('the level kit report', {skip}, () => {
   let dir;
@@ -47,7 +33,8 @@ describe('the level kit report', {skip}, () => {
 
   before(async () => {
     dir = mkdtempSync(join(tmpdir(), 'hs-levelkit-'));
-    for (const file of [...levelFiles(1, 1, 1), ...levelFiles(2, 1, 2)]) {
+    const levelFiles = levelFileNames(assets);
+    for (const file of [...levelFiles.get(1), ...levelFiles.get(2)]) {
       copyFileSync(join(assets, file), join(dir, file));
     }
     // Level 2's first object 30 points right of where its picture draws it.

@@ -89,7 +89,7 @@ function browser() {
       const listeners = [];
       const notice = element();
       const page = {
-        hs: {onGameEvent: (listener) => listeners.push(listener)},
+        hs: {onGameEvent: (listener) => listeners.push(listener), silence() {}},
         stops: 0,
         Module: {
           preRun: [], addRunDependency() {}, removeRunDependency() { page.started(); },

@@ -11,7 +11,7 @@ import {join} from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {GamePage, findNode, listedObjects, skipUnlessBuilt, withGame} from './GamePage.mjs';
+import {GamePage, findListed, findNode, skipUnlessBuilt, withGame} from './GamePage.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
@@ -131,12 +131,7 @@ describe('storage and progress', {skip}, () => {
       await game.clickNode('levelBox[0]');
       await game.clickNode('stagePlayButtons[0]');
       await game.waitForScene(5);
-      let d = await game.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go');
-      for (let round = 0; round < 12 && listedObjects(d).length; ++round) {
-        const next = listedObjects(d)[0];
-        await game.clickNode(`objects[${next}]`);
-        d = await game.waitFor((dump) => !listedObjects(dump).includes(next), `object ${next}`);
-      }
+      await findListed(game, await game.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go'));
       await game.waitFor((dump) => dump.store.level === '1', 'the saved progress');
       assert.equal(await game.evaluate('hsPersistCalls'), 0, 'not during a stage');
       await game.clickNode('compMenuButton');

@@ -11,7 +11,7 @@ import {join} from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {GamePage, centreOf, findNode, listedObjects, skipUnlessBuilt} from './GamePage.mjs';
+import {GamePage, centreOf, findListed, findNode, menuToFirstStage, skipUnlessBuilt} from './GamePage.mjs';
 import {decodePng} from './Png.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -41,19 +41,8 @@ async function shoot(game, name) {
 
 // From the main menu to level 1's hidden-object stage, cleared, by taps (touch, or the mouse).
 async function clearFirstStage(game, tap) {
-  await tap(game, 'playButton');
-  await game.waitForScene(2);
-  await tap(game, 'chapterPlayButton');
-  await game.waitForScene(3);
-  await tap(game, 'levelBox[0]');
-  await tap(game, 'stagePlayButtons[0]');
-  await game.waitForScene(5);
-  let d = await game.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go');
-  for (let round = 0; round < 12 && listedObjects(d).length; ++round) {
-    const next = listedObjects(d)[0];
-    await tap(game, `objects[${next}]`);
-    d = await game.waitFor((dump) => !listedObjects(dump).includes(next), `object ${next}`);
-  }
+  const press = (name) => tap(game, name);
+  await findListed(game, await menuToFirstStage(game, press), press);
   return game.waitFor((dump) => panelOpen(dump) && dump.store.level === '1', 'the panel');
 }
 
@@ -244,16 +233,9 @@ describe('the web version on a phone and in several tabs', {skip}, () => {
         `Module.SDL2.audioContext.state === '${wanted}' && Module.SDL2.audioContext.state`, `audio ${wanted}`);
       assert.equal(await until('running'), 'running', 'sound starts with the first tap');
 
-      // Headless Chromium keeps every page visible: the page is told it is hidden as a browser
-      // tells it when the tab goes to the background.
-      const setHidden = (hidden) => game.evaluate(`(() => {
-        Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}'});
-        Object.defineProperty(document, 'hidden', {configurable: true, get: () => ${hidden}});
-        document.dispatchEvent(new Event('visibilitychange'));
-      })()`);
-      await setHidden(true);
+      await game.setHidden(true);
       assert.equal(await until('suspended'), 'suspended');
-      await setHidden(false);
+      await game.setHidden(false);
       assert.equal(await until('running'), 'running');
       assert.deepEqual(game.problems, []);
     } finally {

@@ -8,7 +8,7 @@ import {join} from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {GamePage, centreOf, findNode, skipUnlessBuilt, walk} from './GamePage.mjs';
+import {GamePage, centreOf, findNode, menuToFirstStage, skipUnlessBuilt, walk} from './GamePage.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
@@ -91,14 +91,7 @@ describe('a pinch on a phone', {skip}, () => {
       await game.waitFor((dump) => dump.scene.current === 0, 'the splash');
       await game.page.setViewportSize({width: 844, height: 390});
       await game.waitForScene(1);
-      await touch(game, 'playButton');
-      await game.waitForScene(2);
-      await touch(game, 'chapterPlayButton');
-      await game.waitForScene(3);
-      await touch(game, 'levelBox[0]');
-      await touch(game, 'stagePlayButtons[0]');
-      await game.waitForScene(5);
-      let d = await game.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go');
+      let d = await menuToFirstStage(game, (name) => touch(game, name));
 
       // Fingers 60 CSS pixels either side of the spot spread to 120: 146 design points more
       // apart, three quarters more zoom.

@@ -6,7 +6,7 @@
 // come whole told why the game cannot start; no page error anywhere. Each engine's file
 // (Player*.test.mjs) runs these.
 import assert from 'node:assert/strict';
-import {existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync,
+import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync,
         writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -14,7 +14,7 @@ import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {engineMissing, openEngine} from './Browsers.mjs';
-import {findNode, listedObjects} from './GamePage.mjs';
+import {contrast, findListed, findNode, menuToFirstStage, siteMissing} from './GamePage.mjs';
 import {certificatesMissing, runCertificate} from './RunCertificate.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -38,49 +38,25 @@ function siteWith(file, bytes) {
 const promptShown = (d) => findNode(d, 'exitPopup').visible && findNode(d, 'exitPopup').scale[0] === 1;
 const promptHidden = (d) => findNode(d, 'exitPopup').scale[0] === 0;
 
-// From the main menu to level 1's hidden-object stage, by clicks.
-async function toFirstStage(tab) {
-  await tab.clickNode('playButton');
-  await tab.waitForScene(2);
-  await tab.clickNode('chapterPlayButton');
-  await tab.waitForScene(3);
-  await tab.clickNode('levelBox[0]');
-  await tab.waitFor((d) => findNode(d, 'levelPopup').scale[0] === 1, 'the level popup');
-  await tab.clickNode('stagePlayButtons[0]');
-  const d = await tab.waitForScene(5);
-  assert.equal(findNode(d, 'foundLabel').text, '0/10');
-  return tab.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go');
-}
-
-async function clearStage(tab, d) {
-  for (let round = 0; round < 12 && listedObjects(d).length; ++round) {
-    const next = listedObjects(d)[0];
-    await tab.clickNode(`objects[${next}]`);
-    d = await tab.waitFor((dump) => !listedObjects(dump).includes(next), `object ${next}`);
-  }
-  return tab.waitFor((dump) => dump.store.level === '1', 'the saved progress');
-}
-
 // The WCAG contrast of an element's text against its background (the first opaque one up the
-// tree), in the page.
-const contrastOf = (selector) => `(() => {
-  const rgb = (text) => text.match(/[\\d.]+/g).map(Number);
-  const channel = (v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
-  const luminance = ([r, g, b]) => 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
-  const element = document.querySelector(${JSON.stringify(selector)});
-  let back = element;
-  while (back && (getComputedStyle(back).backgroundColor === 'transparent' ||
-                  rgb(getComputedStyle(back).backgroundColor)[3] < 1)) {
-    back = back.parentElement;
-  }
-  const [a, b] = [luminance(rgb(getComputedStyle(element).color)),
-                  luminance(rgb(back ? getComputedStyle(back).backgroundColor : 'rgb(0, 0, 0)'))];
-  return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
-})()`;
+// tree), whose colours the page gives.
+async function contrastOf(tab, selector) {
+  const colours = await tab.evaluate(`(() => {
+    const rgb = (text) => text.match(/[\\d.]+/g).map(Number);
+    const element = document.querySelector(${JSON.stringify(selector)});
+    let back = element;
+    while (back && (getComputedStyle(back).backgroundColor === 'transparent' ||
+                    rgb(getComputedStyle(back).backgroundColor)[3] < 1)) {
+      back = back.parentElement;
+    }
+    return [rgb(getComputedStyle(element).color),
+            rgb(back ? getComputedStyle(back).backgroundColor : 'rgb(0, 0, 0)')].map((c) => c.slice(0, 3));
+  })()`);
+  return contrast(...colours);
+}
 
 export function playerPaths(engine) {
-  const skip = engineMissing(engine) ||
-      (existsSync(join(site, 'sw.js')) ? false : `no web build in ${site} (tools/web/build.sh)`);
+  const skip = engineMissing(engine) || siteMissing(site, 'sw.js');
 
   describe(`a player in ${engine}`, {skip}, () => {
     let session = null;
@@ -138,7 +114,10 @@ export function playerPaths(engine) {
     });
 
     test('level 1 by clicks; a reload keeps the progress, with the worker in control', async () => {
-      const d = await clearStage(tab, await toFirstStage(tab));
+      const stage = await menuToFirstStage(tab);
+      assert.equal(findNode(stage, 'foundLabel').text, '0/10');
+      await findListed(tab, stage);
+      const d = await tab.waitFor((dump) => dump.store.level === '1', 'the saved progress');
       const score = d.store['1_sub_score1'];
       assert.ok(Number(score) > 0, `a best score (${score})`);
       assert.deepEqual(await tab.pageProblems(), []);
@@ -151,7 +130,7 @@ export function playerPaths(engine) {
       // is told how to keep it, at the menu.
       if (!(await tab.evaluate('Boolean(navigator.storage && navigator.storage.persist)'))) {
         await tab.waitUntil("hs.pageNotices.includes('keep')", 'the notice on keeping progress');
-        assert.ok(await tab.evaluate(contrastOf('#keep-notice p')) >= 4.5, 'the notice reads');
+        assert.ok(await contrastOf(tab, '#keep-notice p') >= 4.5, 'the notice reads');
         mkdirSync(out, {recursive: true});
         writeFileSync(join(out, `keep-notice-${engine}.png`), await tab.screenshot());
       }
@@ -168,7 +147,7 @@ export function playerPaths(engine) {
       await tab.navigate(tab.url + '?seed=1');
       await tab.waitForScene(1);
       assert.deepEqual(await tab.evaluate('hs.pageNotices'), [], 'what was said is not said again');
-      await toFirstStage(tab);
+      await menuToFirstStage(tab);
       assert.deepEqual(await tab.pageProblems(), []);
     });
   });
@@ -186,7 +165,7 @@ export function playerPaths(engine) {
         await second.goto('?seed=1');
         await second.waitUntil("hs.tab === 'elsewhere'", 'the notice of another tab');
         assert.equal(await second.evaluate("hs.events.some((e) => e.name === 'firstFrame')"), false);
-        assert.ok(await second.evaluate(contrastOf('#play-here')) >= 4.5, 'the button reads');
+        assert.ok(await contrastOf(second, '#play-here') >= 4.5, 'the button reads');
         await second.clickElement('#play-here');
         await second.waitForScene(1);
         await first.waitUntil("hs.tab === 'stopped'", 'the first tab to stop');
@@ -305,7 +284,7 @@ export function playerPaths(engine) {
         assert.match(page.text, /WebGL/);
         assert.equal(page.splash, false, 'no splash left');
         assert.equal(page.status, '', 'nothing says loading');
-        assert.ok(await tab.evaluate(contrastOf('#problem p')) >= 4.5);
+        assert.ok(await contrastOf(tab, '#problem p') >= 4.5);
         assert.deepEqual(tab.server.sent.filter((r) => r.path === '/game.wasm'), []);
         mkdirSync(out, {recursive: true});
         writeFileSync(join(out, `no-webgl-${engine}.png`), await tab.screenshot());

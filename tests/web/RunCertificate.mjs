@@ -59,7 +59,7 @@ export function runCertificate() {
     const system = existsSync(systemBundle) ? readFileSync(systemBundle) : Buffer.alloc(0);
     writeFileSync(file('bundle.pem'), Buffer.concat([system, Buffer.from('\n'), ca]));
     return {
-      dir, ca, caFile: file('ca.pem'), nssDb, bundle: file('bundle.pem'),
+      ca, caFile: file('ca.pem'), nssDb, bundle: file('bundle.pem'),
       key: readFileSync(file('server.key')), cert: readFileSync(file('server.pem')),
       remove: () => rmSync(dir, {recursive: true, force: true}),
     };

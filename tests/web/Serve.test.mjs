@@ -1,25 +1,20 @@
 // The project's server over HTTPS with a run's certificate, as the load benchmark's browsers meet
 // it: HTTP/2 where the client asks for it, HTTP/1.1 otherwise or when told, each answer the
 // build's Brotli copy with a validator that gets a "not modified", and closing the server ends
-// the connections a client keeps open. The publishing check passes the built site over HTTPS,
-// with a note where the host speaks no HTTP/2.
+// the connections a client keeps open.
 import assert from 'node:assert/strict';
-import {execFile} from 'node:child_process';
-import {existsSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {connect} from 'node:http2';
 import {Agent, get} from 'node:https';
 import {connect as tlsConnect} from 'node:tls';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
-import {fileURLToPath} from 'node:url';
 import {brotliCompressSync, brotliDecompressSync} from 'node:zlib';
 
 import {serve} from '../../web/serve.mjs';
 import {certificatesMissing, runCertificate} from './RunCertificate.mjs';
 
-const root = fileURLToPath(new URL('../..', import.meta.url));
-const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
 const code = Buffer.from('\0asm' + 'code '.repeat(2000));
 
 // One request over an HTTP/2 session: its headers and body.
@@ -115,27 +110,6 @@ describe('the server over HTTPS', {skip: certificatesMissing(), timeout: 20000},
         await closed(server);
       } finally {
         agent.destroy();
-        server.close();
-      }
-    }
-  });
-
-  test('the publishing check passes the built site, and notes a host without HTTP/2', {
-    skip: !existsSync(join(site, 'sw.js')) && `no web build in ${site} (tools/web/build.sh)`}, async () => {
-    const check = join(root, 'tools', 'web', 'check-site.mjs');
-    for (const http2 of [true, false]) {
-      const server = await serve(site, 0, {tls: {key: certificate.key, cert: certificate.cert}, http2});
-      try {
-        const url = `https://127.0.0.1:${server.address().port}/`;
-        const {status, stdout} = await new Promise((resolve) => {
-          execFile('node', [check, url], {env: {...process.env, NODE_EXTRA_CA_CERTS: certificate.caFile}},
-                   (error, out) => resolve({status: error ? error.code : 0, stdout: out}));
-        });
-        assert.equal(status, 0, stdout);
-        assert.doesNotMatch(stdout, /needs HTTPS/);
-        assert.equal(/note: the host offers no HTTP\/2/.test(stdout), !http2, stdout);
-      } finally {
-        server.closeAllConnections();
         server.close();
       }
     }

@@ -13,7 +13,7 @@ import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {GamePage, centreOf, findNode, listedObjects, skipUnlessBuilt} from './GamePage.mjs';
+import {GamePage, centreOf, findListed, findNode, levelFileNames, listedObjects, skipUnlessBuilt} from './GamePage.mjs';
 import {compareImages, decodePng} from './Png.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -134,8 +134,7 @@ describe('the web version', {skip}, () => {
                  `${figures.bytesBeforeSplash} bytes before the splash ` +
                  `(${figures.rawBytesBeforeSplash} uncompressed), wasm ${figures.wasmBytes} bytes`);
     // The asset generator's list of level files, as the build ships it.
-    const levelFiles = new Set(readFileSync(join(site, 'level-files.txt'), 'utf8').split(/\s+/)
-      .filter((word) => word && !/^[0-9]+$/.test(word)).map((name) => '/assets/' + name));
+    const levelFiles = new Set([...levelFileNames(site).values()].flat().map((name) => '/assets/' + name));
     assert.ok(levelFiles.has('/assets/1_1.jpg'));
     assert.deepEqual(game.server.sent.filter((r) => levelFiles.has(r.path)), [],
                      'no level file before the first level screen');
@@ -268,13 +267,8 @@ describe('the web version', {skip}, () => {
   });
 
   test('completing the stage saves progress that a reload keeps', async (t) => {
-    let d = await game.dump();
-    for (let round = 0; round < 12 && listedObjects(d).length; ++round) {
-      const next = listedObjects(d)[0];
-      await tapNode(`objects[${next}]`);
-      d = await game.waitFor((dump) => !listedObjects(dump).includes(next), `object ${next}`);
-    }
-    d = await game.waitFor((dump) => dump.store.level === '1', 'the saved progress');
+    await findListed(game, await game.dump(), tapNode);
+    let d = await game.waitFor((dump) => dump.store.level === '1', 'the saved progress');
     const score = d.store['1_sub_score1'];
     assert.ok(Number(score) > 0, `a best score (${score})`);
     const storage = await game.evaluate('hs.storage()');

@@ -6,16 +6,23 @@
 //
 //   tools/web/build.sh && node --test tests/web/WebHostServices.test.mjs
 import assert from 'node:assert/strict';
-import {existsSync, readFileSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {findNode, listedObjects, skipUnlessBuilt, walk, withGame} from './GamePage.mjs';
+import {findListed, findNode, skipUnlessBuilt, walk, withGame} from './GamePage.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const site = process.env.HS_WEB_SITE || join(root, 'build-web', 'site');
 const cache = join(site, '..', 'game', 'CMakeCache.txt');
+// Pictures for people to look at; kept out of the repository.
+const shots = process.env.HS_WEB_SHOTS || join(root, 'build-web', 'shots');
+
+function shoot(name, png) {
+  mkdirSync(shots, {recursive: true});
+  writeFileSync(join(shots, name), png);
+}
 
 const skip = skipUnlessBuilt(site, 'host-services.js', [[existsSync(cache), `no web build cache at ${cache}`]]);
 const noWorker = {contextOptions: {serviceWorkers: 'block'}};
@@ -110,15 +117,6 @@ async function runOutOfTime(game, pattern) {
   throw new Error('the clock did not run out');
 }
 
-async function findEveryObject(game) {
-  let d = await game.dump();
-  for (let round = 0; round < 12 && listedObjects(d).length; ++round) {
-    const next = listedObjects(d)[0];
-    await game.clickNode(`objects[${next}]`);
-    d = await game.waitFor((dump) => !listedObjects(dump).includes(next), `object ${next}`);
-  }
-}
-
 async function spotEveryDifference(game) {
   for (let i = 0; i < 10; ++i) {
     const d = await game.dump();
@@ -166,7 +164,7 @@ describe('the page as the game\'s host', {skip}, () => {
       assert.equal(await game.page.evaluate(() => navigator.clipboard.readText()),
                    `${links.shareText} ${links.gamePage}`);
       assert.ok(await game.page.locator('#host-notice').isVisible());
-      writeFileSync(join(site, '..', 'host-notice.png'), await game.page.screenshot());
+      shoot('host-notice.png', await game.page.screenshot());
       await game.page.locator('#host-notice').waitFor({state: 'hidden', timeout: 5000});
     });
   });
@@ -212,7 +210,7 @@ describe('the page as the game\'s host', {skip}, () => {
       assert.equal(await policy.title(), 'Hidden Spots: privacy policy');
       assert.match(await policy.locator('main').innerText(), /nothing leaves your device|never sends/i);
       await policy.setViewportSize({width: 800, height: 1000});
-      writeFileSync(join(site, '..', 'privacy-page.png'), await policy.screenshot({fullPage: true}));
+      shoot('privacy-page.png', await policy.screenshot({fullPage: true}));
     });
   });
 
@@ -267,8 +265,7 @@ describe('the page as the game\'s host', {skip}, () => {
     assert.equal(findNode(d, 'compTitle').image, 'popup_gameover.png');
     await panelUp(game);
     await game.clickNode('compReplayButton');
-    await untilPlaying(game, type);
-    await clear(game);
+    await clear(game, await untilPlaying(game, type));
     d = await expectBreak(game, first + 1, `stage ${type}'s completion`);
     assert.equal(findNode(d, 'compTitle').image, 'levelcompletedtex.png');
     await panelUp(game);
@@ -291,7 +288,7 @@ describe('the page as the game\'s host', {skip}, () => {
                        'asked once to preload');
 
       await playLevelOne(game);
-      await endBothWays(game, 5, /^objects\[\d+\]$/, findEveryObject, 2);
+      await endBothWays(game, 5, /^objects\[\d+\]$/, findListed, 2);
       await game.clickNode('nextButton');
       await untilPlaying(game, 6);
       await endBothWays(game, 6, /^(left|right)Boxes\[\d+\]$/, spotEveryDifference, 4);
@@ -308,6 +305,32 @@ describe('the page as the game\'s host', {skip}, () => {
       await game.waitFor((dump) => dump.store.RateDone === 'true', 'the rate remembered');
       await game.clickNode('shareButton');
       await game.page.waitForFunction(() => hsShared.length === 1);
+    });
+  });
+
+  test('a break that starts while the page is hidden keeps the sound off until it ends', async () => {
+    await withGame(site, noWorker, async (game) => {
+      // A portal whose break starts and ends when the test says.
+      await game.context.addInitScript(() => {
+        window.hsAds = {breaks: []};
+        window.adBreak = (placement) => hsAds.breaks.push(placement);
+      });
+      await toMainMenu(game);
+      const audio = (wanted) => game.waitUntil(
+        `Module.SDL2.audioContext.state === '${wanted}' && Module.SDL2.audioContext.state`, `audio ${wanted}`);
+      // A tap on the backdrop, where no button is, lets the sound start.
+      await game.click({x: 150, y: 420});
+      await audio('running');
+      await toLevelSelection(game);
+      await game.waitUntil('hsAds.breaks.length === 1', 'the break asked for');
+      await game.setHidden(true);
+      await audio('suspended');
+      await game.evaluate('hsAds.breaks[0].beforeAd()');
+      await game.setHidden(false);
+      await game.waitBrowserFrames(30);
+      assert.equal(await game.evaluate('Module.SDL2.audioContext.state'), 'suspended', 'silent while the break runs');
+      await game.evaluate('hsAds.breaks[0].afterAd(), hsAds.breaks[0].adBreakDone({breakStatus: \'viewed\'})');
+      await audio('running');
     });
   });
 

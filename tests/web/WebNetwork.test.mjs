@@ -11,7 +11,7 @@ import {join} from 'node:path';
 import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {findNode, listedObjects, skipUnlessBuilt, walk, withGame} from './GamePage.mjs';
+import {contrast, findListed, findNode, skipUnlessBuilt, walk, withGame} from './GamePage.mjs';
 import {decodePng} from './Png.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -23,14 +23,6 @@ const shown = (dump, name) => {
   const node = findNode(dump, name);
   return Boolean(node && node.visible !== false && node.scale[0] > 0);
 };
-
-// WCAG's contrast of two colours given as [r, g, b], 0 to 255.
-function contrast(a, b) {
-  const channel = (v) => (v / 255 <= 0.03928 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4);
-  const luminance = ([r, g, bl]) => 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(bl);
-  const [x, y] = [luminance(a), luminance(b)];
-  return (Math.max(x, y) + 0.05) / (Math.min(x, y) + 0.05);
-}
 
 // The contrast of a label against the picture of the box it lies on, at the label's centre.
 function contrastOnBox(dump, label, box) {
@@ -80,12 +72,7 @@ function inside(dump, outer, name) {
 
 // Level 1's hidden-object stage cleared by taps, up to its completion panel.
 async function clearLevelOne(game) {
-  let d = await game.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go');
-  for (let round = 0; round < 12 && listedObjects(d).length; ++round) {
-    const next = listedObjects(d)[0];
-    await game.clickNode(`objects[${next}]`);
-    d = await game.waitFor((dump) => !listedObjects(dump).includes(next), `object ${next}`);
-  }
+  await findListed(game, await game.waitFor((dump) => !findNode(dump, 'readyLayer').visible, 'the banner to go'));
   return game.waitFor((dump) => shown(dump, 'compLayer') && findNode(dump, 'compLayer').scale[0] === 1,
                       'the completion panel');
 }

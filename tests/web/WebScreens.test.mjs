@@ -48,11 +48,6 @@ function heldFrames(game) {
   return names;
 }
 
-// Frames go on: `seconds` of game time pass (a game stopped would time the wait out).
-async function expectDrawing(game, seconds) {
-  return game.waitGameSeconds(seconds);
-}
-
 describe('the menus on a slow network', {skip}, () => {
   test('the main menu\'s files held past the splash: the splash draws on under the sign', async () => {
     await withGame(site, noWorker, async (game) => {
@@ -62,10 +57,11 @@ describe('the menus on a slow network', {skip}, () => {
       let d = await game.waitFor((dump) => shown(dump, 'loadingSign'), 'the loading sign', 60000);
       assert.equal(d.scene.current, 0, 'still the splash');
       assert.ok(findNode(d, 'splashImage'));
-      d = await expectDrawing(game, 1);
+      // Frames go on: a second of game time passes (a game stopped would time the wait out).
+      d = await game.waitGameSeconds(1);
       assert.equal(d.scene.current, 0);
       await game.page.keyboard.press('Escape');
-      d = await expectDrawing(game, 0.3);
+      d = await game.waitGameSeconds(0.3);
       assert.ok(shown(d, 'loadingSign'), 'back does not end the splash\'s wait');
 
       await background.release();
@@ -86,7 +82,7 @@ describe('the menus on a slow network', {skip}, () => {
       let d = await game.waitFor((dump) => shown(dump, 'loadingSign'), 'the loading sign');
       assert.equal(d.scene.current, 1, 'still the main menu');
       await game.clickNode('soundButton');
-      d = await expectDrawing(game, 0.5);
+      d = await game.waitGameSeconds(0.5);
       assert.equal(findNode(d, 'soundButton').children[0].image, 'soundon.png',
                    'a tap under the sign reaches nothing');
 

@@ -102,7 +102,8 @@ def main():
     with open(later_out, 'w') as f:
         f.write(''.join(n + '\n' for n in later))
     if len(ends) != len(TOUR) or len(groups) != len(TOUR):
-        sys.exit('asset-tiers: %d dumps for the %d screens of the tour' % (len(groups), len(TOUR)))
+        sys.exit('asset-tiers: %d dumps and %d ends of screens for the %d screens of the tour' %
+                 (len(groups), len(ends), len(TOUR)))
     with open(groups_out, 'w') as f:
         for group, used in zip(groups, ends):
             f.write(' '.join([group] + unique(used)) + '\n')
